@@ -4,12 +4,8 @@
 #define PX_INTF_APP_CODEC_H
 
 #include <stddef.h>
-#include <stdint.h>
-#ifdef __cplusplus
-#include <cstdint>
-#else
-#include <uchar.h>
-#endif
+
+#include "IntfPlugin.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -50,10 +46,10 @@ PX_APPCODEC_STATIC_ASSERT(offsetof(TAppCodecData, Segments) == 8, "TAppCodecData
 /* Codec exports besides the common ones. "Decode" fills the caller's record with a
    segment array owned by the codec (valid until the next call on the instance);
    "Encode" receives runtime-owned data valid during the call. 0 means success. */
-typedef uint32_t (*TAppCodecDecodeFunc)(uint64_t AHandle, const char16_t* APath, TAppCodecData* ASegments);
-typedef uint32_t (*TAppCodecEncodeFunc)(uint64_t AHandle, const char16_t* APath, TAppCodecData* ASegments);
-typedef const char16_t* (*TAppCodecGetDefaultExtensionFunc)(uint64_t AHandle);
-typedef const char16_t* (*TAppCodecGetFileFilterFunc)(uint64_t AHandle);
+typedef uint32_t (*TAcdDecode)(TPlgHandle AHandle, const char16_t* APath, TAppCodecData* ASegments);
+typedef uint32_t (*TAcdEncode)(TPlgHandle AHandle, const char16_t* APath, TAppCodecData* ASegments);
+typedef const char16_t* (*TAcdGetDefaultExtension)(TPlgHandle AHandle);
+typedef const char16_t* (*TAcdGetFileFilter)(TPlgHandle AHandle);
 
 #undef PX_APPCODEC_STATIC_ASSERT
 #ifdef __cplusplus

@@ -4,12 +4,8 @@
 #define PX_INTF_DEB_INFO_H
 
 #include <stddef.h>
-#include <stdint.h>
-#ifdef __cplusplus
-#include <cstdint>
-#else
-#include <uchar.h>
-#endif
+
+#include "IntfPlugin.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -131,8 +127,8 @@ PX_DEBINFO_STATIC_ASSERT(offsetof(TDebugInfo, BytesPerAddress) == 104, "TDebugIn
 
 /* Loader exports besides the common ones. "Get" returns a structure owned by the
    loader, valid until the next "Load" or "Close" on the instance. */
-typedef uint32_t (*TDebugInfoLoadFunc)(uint64_t AHandle, const char16_t* APath);
-typedef TDebugInfo* (*TDebugInfoGetFunc)(uint64_t AHandle);
+typedef uint32_t (*TDbiLoad)(TPlgHandle AHandle, const char16_t* APath);
+typedef TDebugInfo* (*TDbiGet)(TPlgHandle AHandle);
 
 #undef PX_DEBINFO_STATIC_ASSERT
 #ifdef __cplusplus
