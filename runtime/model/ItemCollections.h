@@ -1,0 +1,32 @@
+#pragma once
+// What data items and lists need from the communication thread's read and write
+// collections. The thread implements it with the same-named operations.
+#include "Address.h"
+#include "ItemTypes.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class TItemCollections {
+public:
+    virtual int ReadCollectionFind(const std::string& AID) const = 0;
+    virtual void ReadCollectionDataAdd(int CIndex, const TAddress& AAddress, int32_t ADataSize,
+                                       int32_t ADataTypeByteSize, TEndianness AEndianness) = 0;
+    // Entry 0 of AData and ATimeStamps receives the newest record.
+    virtual bool ReadCollectionDataGet(int CIndex, const TAddress& AAddress, int32_t ADataSize,
+                                       int32_t ADataTypeByteSize, TEndianness AEndianness,
+                                       std::vector<std::vector<uint8_t>>& AData, std::vector<double>& ATimeStamps,
+                                       bool& ADataModified) const = 0;
+
+    virtual int WriteCollectionFind(const std::string& AID) const = 0;
+    virtual void WriteCollectionDataAdd(int CIndex, const TAddress& AAddress, int32_t ADataSize,
+                                        int32_t ADataTypeByteSize, TEndianness AEndianness,
+                                        std::span<const uint8_t> AData) = 0;
+    virtual void WriteCollectionDataFinalize(int CIndex) = 0;
+    virtual void WriteCollectionClose(int CIndex) = 0;
+
+protected:
+    ~TItemCollections() = default;
+};
