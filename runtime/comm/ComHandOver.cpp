@@ -1,0 +1,53 @@
+#include "ComHandOver.h"
+
+void TComHandOver::Call(std::function<void()> ACall) {
+    TPending pending{std::move(ACall)};
+    std::unique_lock lock(FSync);
+    FPending.push_back(&pending);
+    FCond.notify_all();
+    FCond.wait(lock, [&] { return pending.Done; });
+}
+
+int TComHandOver::RunPending() {
+    int count = 0;
+    for (;;) {
+        TPending* pending;
+        {
+            std::lock_guard lock(FSync);
+            if (FPending.empty())
+                return count;
+            pending = FPending.front();
+            FPending.pop_front();
+        }
+        // A handler's failure is the host's business; it must not leave the worker waiting.
+        try {
+            pending->Call();
+        } catch (...) {
+        }
+        ++count;
+        std::lock_guard lock(FSync);
+        pending->Done = true;
+        FCond.notify_all();
+    }
+}
+
+void TComHandOver::WaitForWork(std::chrono::milliseconds ATimeout) {
+    std::unique_lock lock(FSync);
+    FCond.wait_for(lock, ATimeout, [&] { return !FPending.empty() || FFinished; });
+}
+
+void TComHandOver::MarkFinished() {
+    std::lock_guard lock(FSync);
+    FFinished = true;
+    FCond.notify_all();
+}
+
+void TComHandOver::ResetFinished() {
+    std::lock_guard lock(FSync);
+    FFinished = false;
+}
+
+bool TComHandOver::Finished() const {
+    std::lock_guard lock(FSync);
+    return FFinished;
+}

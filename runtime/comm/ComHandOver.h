@@ -1,0 +1,33 @@
+#pragma once
+// Blocking hand-over of calls from a communication thread to the host thread: the
+// worker posts a call and waits until the host has run it; the host runs pending
+// calls in its periodic entry and while it waits for the worker to end.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+class TComHandOver {
+public:
+    // Worker side: returns once the host has run ACall.
+    void Call(std::function<void()> ACall);
+    // Host side: runs every call pending now; returns how many ran.
+    int RunPending();
+    // Host side: waits until a call is pending, the worker has finished, or the time is up.
+    void WaitForWork(std::chrono::milliseconds ATimeout);
+    // Worker side, as its last act: wakes a host waiting for the end.
+    void MarkFinished();
+    void ResetFinished();
+    bool Finished() const;
+
+private:
+    struct TPending {
+        std::function<void()> Call;
+        bool Done = false;
+    };
+    mutable std::mutex FSync;
+    std::condition_variable FCond;
+    std::deque<TPending*> FPending;
+    bool FFinished = false;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The communication kernel in one include: commands and their queue, collections,
+// and the communication thread.
+#include "ComCollection.h"
+#include "ComCommand.h"
+#include "ComCommandCode.h"
+#include "ComCommandParams.h"
+#include "ComCommandQueue.h"
+#include "ComEvents.h"
+#include "ComThread.h"
