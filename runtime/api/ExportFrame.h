@@ -1,0 +1,83 @@
+#pragma once
+// What every export shares: nothing crosses as an exception, a handle must name a live
+// facade of the export's kind, results go through pointers that must not be null, and
+// model objects destroyed from inside a notification die only when the outermost
+// export returns (the model may still be iterating over them).
+#include "HandleTable.h"
+#include "PxRuntimeApi.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+// Raised for a null result pointer or an argument the export cannot use.
+struct TPXBadArgument {};
+
+// Counts nested export calls on the host thread; the outermost one, when it ends,
+// destroys the model objects whose facades were destroyed meanwhile.
+class TExportScope {
+public:
+    TExportScope();
+    ~TExportScope();
+    TExportScope(const TExportScope&) = delete;
+    TExportScope& operator=(const TExportScope&) = delete;
+    static bool Nested();
+};
+
+// Destroys the facade's model object now, or at the end of the outermost export.
+void DisposeFacade(std::shared_ptr<TPXFacade> AFacade);
+
+template <typename F> TPXResult Guard(F&& AAction) noexcept {
+    try {
+        TExportScope scope;
+        return AAction() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+template <typename T, typename F> TPXResult WithFacade(uint64_t AHandle, F&& AAction) noexcept {
+    return Guard([&]() -> bool {
+        auto facade = HandleTable().Find<T>(AHandle);
+        return facade && AAction(*facade);
+    });
+}
+
+template <typename T, typename V> void Put(T* AOut, V AValue) {
+    if (!AOut)
+        throw TPXBadArgument{};
+    *AOut = static_cast<T>(AValue);
+}
+
+// Registers a new facade made by AMake and writes its handle.
+template <typename F> TPXResult Construct(uint64_t* AHandle, F&& AMake) noexcept {
+    return Guard([&]() -> bool {
+        if (!AHandle)
+            return false;
+        std::shared_ptr<TPXFacade> facade = AMake();
+        if (!facade)
+            return false;
+        *AHandle = HandleTable().Add(std::move(facade));
+        return true;
+    });
+}
+
+// Registers a facade made inside another export and returns its handle.
+uint64_t Register(std::shared_ptr<TPXFacade> AFacade);
+
+template <typename T> TPXResult Destruct(uint64_t AHandle) noexcept {
+    return Guard([&]() -> bool {
+        if (!HandleTable().Find<T>(AHandle))
+            return false;
+        DisposeFacade(HandleTable().Remove(AHandle));
+        return true;
+    });
+}
+
+// Null means the empty text.
+inline std::string TextIn(const char* AText) {
+    return AText ? std::string(AText) : std::string();
+}
+
+TPXBool ToPXBool(bool AValue);
+bool FromPXBool(TPXBool AValue);
