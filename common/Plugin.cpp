@@ -1,74 +1,13 @@
 #include "Plugin.h"
 
-#include <dlfcn.h>
+#include "TextConv.h"
 
 std::string FromPluginText(const char16_t* AText) {
-    std::string result;
-    if (!AText)
-        return result;
-    for (const char16_t* p = AText; *p; ++p) {
-        uint32_t cp = *p;
-        if (cp >= 0xD800 && cp < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<uint32_t>(p[1]) - 0xDC00);
-            ++p;
-        } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD; // lone surrogate
-        }
-        if (cp < 0x80) {
-            result += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            result += static_cast<char>(0xC0 | (cp >> 6));
-            result += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            result += static_cast<char>(0xE0 | (cp >> 12));
-            result += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            result += static_cast<char>(0xF0 | (cp >> 18));
-            result += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            result += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return result;
+    return Utf16ToUtf8(AText);
 }
 
-// Malformed UTF-8 bytes become U+FFFD.
 std::u16string ToPluginText(std::string_view AText) {
-    std::u16string result;
-    size_t i = 0;
-    while (i < AText.size()) {
-        const auto lead = static_cast<uint8_t>(AText[i]);
-        const int extra = lead < 0x80           ? 0
-                          : (lead >> 5) == 0x6  ? 1
-                          : (lead >> 4) == 0xE  ? 2
-                          : (lead >> 3) == 0x1E ? 3
-                                                : -1;
-        uint32_t cp = extra == 0   ? lead
-                      : extra == 1 ? (lead & 0x1F)
-                      : extra == 2 ? (lead & 0x0F)
-                                   : (lead & 0x07);
-        bool valid = extra >= 0 && i + static_cast<size_t>(extra) < AText.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<uint8_t>(AText[i + static_cast<size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            result += u'\xFFFD';
-            ++i;
-            continue;
-        }
-        i += static_cast<size_t>(extra) + 1;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            result += static_cast<char16_t>(0xD800 + (cp >> 10));
-            result += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            result += static_cast<char16_t>(cp);
-        }
-    }
-    return result;
+    return Utf8ToUtf16(AText);
 }
 
 namespace {
@@ -83,10 +22,6 @@ bool CopyPluginBuffer(bool AResult, const char* ABuffer, std::string& ATarget) {
 
 } // namespace
 
-void TPlugin::TModuleCloser::operator()(void* AModule) const {
-    dlclose(AModule);
-}
-
 TPlugin::TPlugin(std::string APath) : FPath(std::move(APath)) {}
 
 TPlugin::~TPlugin() {
@@ -94,12 +29,9 @@ TPlugin::~TPlugin() {
 }
 
 void TPlugin::LoadModule() {
-    if (!FModule) {
-        FModule.reset(dlopen(FPath.c_str(), RTLD_NOW | RTLD_LOCAL));
-        if (!FModule) {
-            UnloadModule();
-            return;
-        }
+    if (!FModule.Loaded() && !FModule.Load(FPath)) {
+        UnloadModule();
+        return;
     }
     BindCommon();
     ReadIdentity();
@@ -158,11 +90,11 @@ void TPlugin::UnloadModule() {
     FFuncSetLogCallback = nullptr;
     FFuncSetProgressCallback = nullptr;
     FFuncTest = nullptr;
-    FModule.reset();
+    FModule.Unload();
 }
 
 void* TPlugin::Symbol(const char* AName) const {
-    return FModule ? dlsym(FModule.get(), AName) : nullptr;
+    return FModule.Loaded() ? FModule.Symbol(AName) : nullptr;
 }
 
 bool TPlugin::Open(TPlgHandle& AHandle) {

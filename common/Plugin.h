@@ -2,6 +2,7 @@
 // One loaded plug-in library: loads it by path, binds its common exports by name, reads
 // its identity and offers every export as a method that tolerates a missing export.
 #include "IntfPlugin.h"
+#include "SharedLibrary.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,9 @@ public:
     const std::string& Description() const { return FDescription; }
     const std::string& PluginID() const { return FID; }
     const std::string& Path() const { return FPath; }
-    void* Module() const { return FModule.get(); }
+    void* Module() const { return FModule.Handle(); }
+    // The loader's text when the library could not be loaded.
+    const std::string& LoadError() const { return FModule.Error(); }
     bool HasProps() const { return FHasProps; }
     uint32_t IntfVersion() const { return FIntfVersion; }
     uint32_t Flags() const { return FFlags; }
@@ -65,14 +68,10 @@ protected:
         AFunc = reinterpret_cast<F>(Symbol(AName));
     }
     // True when a library is loaded and reports the given kind.
-    bool IsKind(uint32_t AKind) const { return FModule && Kind() == AKind; }
+    bool IsKind(uint32_t AKind) const { return FModule.Loaded() && Kind() == AKind; }
     void SetLoaded(bool ALoaded) { FLoaded = ALoaded; }
 
 private:
-    struct TModuleCloser {
-        void operator()(void* AModule) const;
-    };
-
     void BindCommon();
     void ReadIdentity();
 
@@ -99,6 +98,6 @@ private:
     std::string FID;
     uint32_t FIntfVersion = 0;
     bool FLoaded = false;
-    std::unique_ptr<void, TModuleCloser> FModule;
+    mutable TSharedLibrary FModule;
     std::string FPath;
 };
