@@ -1,0 +1,41 @@
+#include "PluginConfig.h"
+
+#include "PluginConfigs.h"
+#include "SettingsUtils.h"
+#include "model/Identifiers.h"
+
+TPluginConfig::TPluginConfig(const std::string& AName, const std::string& AID, const std::string& AConfig)
+    : FID(NormalizeIdentifier(AID)), FConfig(AConfig), FName(AName) {}
+
+void TPluginConfig::SetID(const std::string& AValue) {
+    SetAndSignal(*this, FID, NormalizeIdentifier(AValue));
+}
+
+void TPluginConfig::SetConfig(const std::string& AValue) {
+    SetAndSignal(*this, FConfig, AValue);
+}
+
+void TPluginConfig::SetName(const std::string& AValue) {
+    SetAndSignal(*this, FName, AValue);
+}
+
+void TPluginConfig::Assign(const TBaseObject& ASource) {
+    const auto* source = dynamic_cast<const TPluginConfig*>(&ASource);
+    if (!source || source == this)
+        return;
+    TUpdateGuard guard(*this);
+    SetName(source->FName);
+    SetAndSignal(*this, FID, source->FID);
+    SetConfig(source->FConfig);
+}
+
+bool TPluginConfig::EqualProperties(const TPluginConfig& AOther) const {
+    return FName == AOther.FName && FID == AOther.FID && FConfig == AOther.FConfig;
+}
+
+void TPluginConfig::DoUpdate() {
+    if (OnChanged)
+        OnChanged();
+    if (FParent)
+        FParent->ItemChanged(*this);
+}
