@@ -19,10 +19,17 @@ typedef uint32_t TPlgBoolArg;
 
 #define PX_PLUGIN_INTF_VERSION 1u
 
-/* GetFlags: low 16 bits = kind, higher bits = flags. */
+/* GetFlags: low 16 bits = kind, higher bits = flags (one enumeration, so they combine). */
 #define PX_PLUGIN_KIND_MASK 0xFFFFu
-enum TPluginKind { pkDriver = 1, pkProtocol = 2, pkAppCodec = 3, pkDebugInfo = 4 };
-enum TPluginFlag { pfHasConfigDialog = 0x10000, pfExclusiveAccess = 0x20000, pfResetReplies = 0x40000 };
+enum {
+    pkDriver = 1,
+    pkProtocol = 2,
+    pkAppCodec = 3,
+    pkDebugInfo = 4,
+    pfHasConfigDialog = 0x10000,
+    pfExclusiveAccess = 0x20000,
+    pfResetReplies = 0x40000
+};
 
 typedef int32_t TLogType;
 enum { lNone = 0, lError = 1, lWarning = 2, lNote = 3, lHint = 4, lInfo = 5, lInputError = 6, lIOError = 7 };
