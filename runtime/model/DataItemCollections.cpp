@@ -1,0 +1,50 @@
+// A data item's part in the project's read and write collections.
+#include "DataItem.h"
+#include "DataItemList.h"
+#include "ItemCollections.h"
+#include "ItemProject.h"
+
+void TDataItem::UpdateCollection() {
+    TItemProject* project = Project();
+    if (!UpdateUnlocked() || !project || !CanRead())
+        return;
+    TItemCollections* collections = project->Collections();
+    if (!collections)
+        return;
+    const int index = collections->ReadCollectionFind(FParent->ReadCollectionID());
+    if (index < 0)
+        return;
+    // Bit fields are read through their whole container.
+    const TAddress address{FAddress.Value + static_cast<uint32_t>(FAddressOffset), 0, 0};
+    collections->ReadCollectionDataAdd(index, address, ValueSize(), DataTypeByteSize(), Endianness());
+}
+
+bool TDataItem::Distribute(int32_t ACollectionIndex) {
+    TItemProject* project = Project();
+    if (!UpdateUnlocked() || !CanRead() || !project || !project->Collections() || !project->CanComRead())
+        return false;
+    const TItemCollections& collections = *project->Collections();
+    // With its bit position, so that changes of other bits in the container do not count.
+    const TAddress address{FAddress.Value + static_cast<uint32_t>(FAddressOffset), FAddress.BitOffset,
+                           FAddress.BitWidth};
+    const bool refresh = FUsage == iuValue || FTriggerParamUpdate;
+    bool modified = false;
+    if (!refresh) {
+        // A parameter keeps the values the host set; the read goes to scratch storage.
+        if (collections.ReadCollectionDataGet(ACollectionIndex, address, ValueSize(), DataTypeByteSize(),
+                                              Endianness(), FTmpValues, FTmpTimeStamps, modified))
+            FDataReceived = true;
+        return false;
+    }
+    if (!collections.ReadCollectionDataGet(ACollectionIndex, address, ValueSize(), DataTypeByteSize(),
+                                           Endianness(), FValues, FTimeStamps, modified))
+        return false;
+    FDataReceived = true;
+    FBatchCount = static_cast<int32_t>(FValues.size());
+    if (modified)
+        RaiseValueUpdate(true, FUsage == iuValue && WidenRange());
+    else if (FTriggerParamUpdate)
+        RaiseValueUpdate(true, false);
+    FTriggerParamUpdate = false;
+    return true;
+}

@@ -1,0 +1,311 @@
+#include "DataItemList.h"
+
+#include "Clock.h"
+#include "ItemCollections.h"
+#include "ItemProject.h"
+
+TDataItemList::TDataItemList() : FUpdateTime(MilliSecondClock()) {
+    SetItemClass([] { return std::make_unique<TDataItem>(); });
+    // Records popped for undo move to the redo stack and back; the receiver applies them.
+    FUndoList.OnNotify = [this](TUndoList&, TUndoItem& AItem, TUndoNotification AAction) {
+        if (AAction != TUndoNotification::unRemoved || FUndoActionLock > 0)
+            return;
+        FRedoList.PushCopy(AItem);
+        if (FOnUndoNotify)
+            FOnUndoNotify(AItem, AAction);
+    };
+    FRedoList.OnNotify = [this](TUndoList&, TUndoItem& AItem, TUndoNotification AAction) {
+        if (AAction != TUndoNotification::unRemoved || FUndoActionLock > 0)
+            return;
+        FUndoList.PushCopy(AItem);
+        if (FOnRedoNotify)
+            FOnRedoNotify(AItem, AAction);
+    };
+}
+
+TDataItemList::~TDataItemList() {
+    LockUpdate();
+    ++FTrackChangesLock;
+    ++FUndoActionLock;
+    FProject = nullptr;
+    FOnItemUpdate = nullptr;
+    FUndoList.OnNotify = nullptr;
+    FRedoList.OnNotify = nullptr;
+    FUndoList.Clear();
+    FRedoList.Clear();
+    TBaseObjectList<TDataItem>::Clear();
+}
+
+// --- membership
+
+void TDataItemList::Notify(TDataItem* AItem, TListNotification AAction) {
+    if (AAction == TListNotification::lnAdded) {
+        AItem->SetParent(this);
+        AItem->SetOnUpdate(
+            [this](TDataItem* ASender, bool AParams, bool AAttributes, bool AValue, bool AMinMax) {
+                ItemUpdate(ASender, AParams, AAttributes, AValue, AMinMax);
+            });
+    } else {
+        AItem->SetParent(nullptr);
+        AItem->SetOnUpdate(nullptr);
+    }
+}
+
+void TDataItemList::ItemUpdate(TDataItem* AItem, bool AParamsChanged, bool AAttributesChanged,
+                               bool AValueUpdated, bool AMinMaxUpdated) {
+    if (FOnItemUpdate)
+        FOnItemUpdate(this, IndexOf(AItem), AParamsChanged, AAttributesChanged, AValueUpdated,
+                      AMinMaxUpdated);
+}
+
+void TDataItemList::ClearRedo() {
+    ++FUndoActionLock;
+    FRedoList.Clear();
+    --FUndoActionLock;
+}
+
+void TDataItemList::PushUndo(TUndoItemType AType, int32_t AIndex, int32_t AOldIndex,
+                             const std::string& AContent, const std::string& AOldContent) {
+    ClearRedo();
+    FUndoList.PushItem(AType, AIndex, AOldIndex, AContent, AOldContent);
+}
+
+int32_t TDataItemList::Add(std::unique_ptr<TDataItem> AItem) {
+    const int32_t index = Count();
+    Insert(index, std::move(AItem));
+    return index;
+}
+
+void TDataItemList::Insert(int32_t AIndex, std::unique_ptr<TDataItem> AItem) {
+    if (!AItem)
+        return;
+    AIndex = std::clamp(AIndex, 0, Count());
+    if (TracksChanges())
+        PushUndo(TUndoItemType::utAdd, AIndex, -1, AItem->Serialize(), "");
+    TBaseObjectList<TDataItem>::Insert(AIndex, std::move(AItem));
+}
+
+void TDataItemList::Delete(int32_t AIndex) {
+    if (AIndex < 0 || AIndex >= Count())
+        return;
+    if (TracksChanges())
+        PushUndo(TUndoItemType::utRemove, AIndex, -1, Items(AIndex)->Serialize(), "");
+    TBaseObjectList<TDataItem>::Delete(AIndex);
+}
+
+void TDataItemList::DeleteRange(int32_t AAt, int32_t ACount) {
+    FUndoList.BeginGroup();
+    for (int32_t k = 0; k < ACount; ++k)
+        Delete(AAt);
+    FUndoList.EndGroup();
+}
+
+void TDataItemList::Exchange(int32_t AIndex1, int32_t AIndex2) {
+    if (AIndex1 < 0 || AIndex1 >= Count() || AIndex2 < 0 || AIndex2 >= Count())
+        return;
+    if (TracksChanges())
+        PushUndo(TUndoItemType::utMove, AIndex1, AIndex2, "", "");
+    TBaseObjectList<TDataItem>::Exchange(AIndex1, AIndex2);
+}
+
+void TDataItemList::Clear() {
+    ++FTrackChangesLock;
+    TBaseObjectList<TDataItem>::Clear();
+    --FTrackChangesLock;
+}
+
+// --- derived
+
+bool TDataItemList::DataReceived() const {
+    for (const auto& item : *this)
+        if (!item->DataReceived() && item->SymbolNoneOrValid())
+            return false;
+    return true;
+}
+
+bool TDataItemList::IsPar() const {
+    for (const auto& item : *this)
+        if (item->Usage() == iuParam)
+            return true;
+    return false;
+}
+
+bool TDataItemList::AllShown() const {
+    for (const auto& item : *this)
+        if (!item->Visible())
+            return false;
+    return true;
+}
+
+bool TDataItemList::AllHidden() const {
+    for (const auto& item : *this)
+        if (item->Visible())
+            return false;
+    return true;
+}
+
+// --- operations on every item
+
+void TDataItemList::Distribute(int32_t ACollectionIndex) {
+    for (const auto& item : *this)
+        item->Distribute(ACollectionIndex);
+}
+
+void TDataItemList::UpdateCollection() {
+    for (const auto& item : *this)
+        item->UpdateCollection();
+}
+
+void TDataItemList::ValidateSymbols(bool ACallUpdate) {
+    bool changed = false;
+    for (const auto& item : *this)
+        changed = item->Validate() || changed;
+    if (changed && ACallUpdate && FOnItemUpdate)
+        FOnItemUpdate(this, -1, true, false, false, false);
+}
+
+void TDataItemList::TriggerParamRead() {
+    for (const auto& item : *this)
+        item->TriggerParamRead();
+}
+
+void TDataItemList::ForceValueUpdate() {
+    for (const auto& item : *this)
+        item->ForceValueUpdate();
+}
+
+void TDataItemList::ResetDataReceived() {
+    for (const auto& item : *this)
+        item->ResetDataReceived();
+}
+
+void TDataItemList::ShowAll() {
+    for (const auto& item : *this)
+        item->SetVisible(true);
+}
+
+void TDataItemList::HideAll() {
+    for (const auto& item : *this)
+        item->SetVisible(false);
+}
+
+void TDataItemList::TimedUpdate() {
+    const int64_t now = MilliSecondClock();
+    if (now - FUpdateTime > 500)
+        FUpdateTime = now; // items of this library are never linked to scripts
+}
+
+void TDataItemList::TriggerParamWrite(bool ACloseCollection) {
+    TItemCollections* collections = FProject ? FProject->Collections() : nullptr;
+    if (!collections || !FProject->CanComWrite())
+        return;
+    const int index = collections->WriteCollectionFind(FWriteCollectionID);
+    if (index < 0)
+        return;
+    for (const auto& item : *this) {
+        if (item->Usage() != iuParam)
+            continue;
+        if (!item->SymbolNoneOrValid()) {
+            DoLog(lgError,
+                  "Can't write the value of data item \"" + item->FullSymbol() + " (" + item->Title() +
+                      ")\" to target system because either assigned debug symbol is invalid or debug "
+                      "info is not loaded!");
+            continue;
+        }
+        TAddress address = item->Address();
+        address.Value += static_cast<uint32_t>(item->AddressOffset());
+        const TItemBytes data = item->Samples().empty() ? TItemBytes() : item->Samples()[0];
+        collections->WriteCollectionDataAdd(index, address, item->ValueSize(), item->DataTypeByteSize(),
+                                            item->Endianness(), data);
+    }
+    collections->WriteCollectionDataFinalize(index);
+    if (ACloseCollection)
+        collections->WriteCollectionClose(index);
+}
+
+// --- undo and redo
+
+void TDataItemList::ItemModified(TDataItem* AItem, const std::string& AOldContent) {
+    if (!TracksChanges())
+        return;
+    PushUndo(TUndoItemType::utModify, IndexOf(AItem), -1, AItem->Serialize(), AOldContent);
+}
+
+// The stacks' notifications move each popped record to the other stack and report it.
+void TDataItemList::PopGroupOf(TUndoList& AStack) {
+    if (!FTrackChanges)
+        return;
+    ++FTrackChangesLock;
+    AStack.PopGroup();
+    --FTrackChangesLock;
+}
+
+void TDataItemList::Undo() {
+    PopGroupOf(FUndoList);
+}
+void TDataItemList::Redo() {
+    PopGroupOf(FRedoList);
+}
+
+std::unique_ptr<TDataItem> TDataItemList::ItemFromContent(const std::string& AContent) const {
+    std::unique_ptr<TDataItem> item = CreateItem();
+    item->DeSerialize(AContent);
+    return item;
+}
+
+void TDataItemList::DefaultUndoAction(const TUndoItem& AItem) {
+    if (FUndoActionLock > 0)
+        return;
+    const int32_t index = AItem.ItemIndex();
+    switch (AItem.ItemType()) {
+    case TUndoItemType::utAdd:
+        Delete(index);
+        break;
+    case TUndoItemType::utRemove:
+        Insert(index, ItemFromContent(AItem.ItemContent()));
+        break;
+    case TUndoItemType::utModify:
+        if (index >= 0 && index < Count())
+            Items(index)->DeSerialize(AItem.ItemOldContent());
+        break;
+    case TUndoItemType::utMove:
+        Exchange(index, AItem.ItemOldIndex());
+        break;
+    default:
+        break;
+    }
+}
+
+void TDataItemList::DefaultRedoAction(const TUndoItem& AItem) {
+    if (FUndoActionLock > 0)
+        return;
+    const int32_t index = AItem.ItemIndex();
+    switch (AItem.ItemType()) {
+    case TUndoItemType::utAdd:
+        Insert(index, ItemFromContent(AItem.ItemContent()));
+        break;
+    case TUndoItemType::utRemove:
+        Delete(index);
+        break;
+    case TUndoItemType::utModify:
+        if (index >= 0 && index < Count())
+            Items(index)->DeSerialize(AItem.ItemContent());
+        break;
+    case TUndoItemType::utMove:
+        Exchange(index, AItem.ItemOldIndex());
+        break;
+    default:
+        break;
+    }
+}
+
+void TDataItemList::DoLog(TKLogType ACode, const std::string& AErrorText) const {
+    if (FOnLog)
+        FOnLog(ACode, AErrorText);
+}
+
+void TDataItemList::Progress(const std::string& AID, TProgressEventType ACode, int32_t AValue,
+                             const std::string& AText) const {
+    if (FOnProgress)
+        FOnProgress(AID, ACode, AValue, AText);
+}
