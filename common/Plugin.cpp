@@ -141,8 +141,11 @@ bool TPlugin::PropLoad(TPlgHandle AHandle, const std::string& AXmlProps) {
 }
 
 bool TPlugin::PropSave(TPlgHandle AHandle, std::string& AXmlProps) {
+    if (!FFuncPropSave)
+        return false;
     const char* buffer = nullptr;
-    return FFuncPropSave && CopyPluginBuffer(FFuncPropSave(AHandle, &buffer), buffer, AXmlProps);
+    const bool saved = FFuncPropSave(AHandle, &buffer);
+    return CopyPluginBuffer(saved, buffer, AXmlProps);
 }
 
 bool TPlugin::LocalizationLoad(const std::string& AXmlConfig) {
@@ -150,6 +153,9 @@ bool TPlugin::LocalizationLoad(const std::string& AXmlConfig) {
 }
 
 bool TPlugin::LocalizationSave(std::string& AXmlProps) {
+    if (!FFuncLocalizationSave)
+        return false;
     const char* buffer = nullptr;
-    return FFuncLocalizationSave && CopyPluginBuffer(FFuncLocalizationSave(0, &buffer), buffer, AXmlProps);
+    const bool saved = FFuncLocalizationSave(0, &buffer);
+    return CopyPluginBuffer(saved, buffer, AXmlProps);
 }
