@@ -3,11 +3,15 @@
 // so a stale or foreign handle is always rejected; a looked-up instance stays alive for
 // the caller even when another thread closes its handle meanwhile.
 #include "IntfPlugin.h"
+#include "TextConv.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 template <class T> class TPluginInstances {
 public:
@@ -50,4 +54,18 @@ template <class R, class F> R PluginGuard(R AFailure, F&& ABody) noexcept {
     } catch (...) {
         return AFailure;
     }
+}
+
+// A wide text an export returns, held per calling thread until that thread's next such
+// call: the host may ask for a description while the transfer thread does the same. The
+// buffer is plain storage (no destructor), so the module can still be unloaded.
+inline const char16_t* ReturnPluginText(std::string_view AUtf8) {
+    static thread_local char16_t buffer[1024];
+    const std::u16string text = Utf8ToUtf16(AUtf8);
+    size_t count = std::min(text.size(), std::size(buffer) - 1);
+    if (count > 0 && count < text.size() && text[count - 1] >= 0xD800 && text[count - 1] < 0xDC00)
+        --count; // never end on half a surrogate pair
+    text.copy(buffer, count);
+    buffer[count] = 0;
+    return buffer;
 }
