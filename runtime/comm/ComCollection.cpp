@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "ComPlatform.h"
+#include "Clock.h"
+#include "model/Identifiers.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ bool TComCollectionItem::AddWholeData(std::span<const uint8_t> AData, bool AOver
     if (FRecordCount == 0 || !AOverwrite)
         AddRecord();
     std::memcpy(FData.data() + static_cast<size_t>(FRecordCount - 1) * FDataSize, AData.data(), AData.size());
-    FTimeStamps[static_cast<size_t>(FRecordCount - 1)] = ComPlatform::PreciseNow();
+    FTimeStamps[static_cast<size_t>(FRecordCount - 1)] = PreciseNow();
     return true;
 }
 
@@ -109,7 +110,7 @@ void TComCollectionItem::AddPartialData(const TAddress& AAddress, std::span<cons
             WriteContainer(dest + k * c, c, (old & ~field.Mask) | (src & field.Mask));
         }
     }
-    FTimeStamps[static_cast<size_t>(FRecordCount - 1)] = ComPlatform::PreciseNow();
+    FTimeStamps[static_cast<size_t>(FRecordCount - 1)] = PreciseNow();
 }
 
 void TComCollectionItem::ParamSet(uint32_t AAddress, int32_t ADataSize) {
@@ -151,7 +152,7 @@ void TComCollectionItem::Assign(const TComCollectionItem& ASource) {
 
 TComCollection::TComCollection(TComCollectionMode AMode, int32_t ASystemID,
                                const TComCollectionOwner* AThread)
-    : FID(ComPlatform::NewIdentifier()), FMode(AMode), FThread(AThread), FSystemID(ASystemID) {
+    : FID(NewIdentifier()), FMode(AMode), FThread(AThread), FSystemID(ASystemID) {
     Clear();
 }
 

@@ -24,6 +24,7 @@
 #include "TargetInfo.h"
 #include "model/Base.h"
 #include "model/ItemCollections.h"
+#include "plugins/PluginCallbacks.h"
 
 class TComThread;
 class TComProfile;
@@ -32,6 +33,7 @@ class TPluginProtocol;
 class TPluginDriver;
 class TPluginAppCodec;
 class TPluginList;
+class TPlugin;
 
 using TComCommandEvent =
     std::function<void(TComThread& AThread, int32_t ASystemID, TComCommandCode ACommand, int32_t ARetCode)>;
@@ -63,7 +65,7 @@ struct TComProfileValues {
     std::string DriverID, DriverPropString;
 };
 
-class TComThread : public TComCollectionOwner, public TItemCollections {
+class TComThread : public TComCollectionOwner, public TItemCollections, private IPluginCallbackTarget {
 public:
     explicit TComThread(std::string AID);
     ~TComThread();
@@ -146,10 +148,10 @@ public:
     bool Connected() const;
     std::string ConnectionDescription() const;
     uint32_t ConnRun() const { return FConnRun.load(); }
-    TPluginDriver* Driver() const;
+    std::shared_ptr<TPluginDriver> Driver() const;
     std::string DriverID() const;
     std::string DriverPropString() const;
-    TPluginProtocol* Protocol() const;
+    std::shared_ptr<TPluginProtocol> Protocol() const;
     std::string ProtocolID() const;
     std::string ProtocolDescription() const;
     std::string ProtocolPropString() const;
@@ -170,14 +172,19 @@ public:
     TGlobalEvent OnUpdate;
 
 private:
-    friend struct TComThreadAccess; // protocol callbacks
+    // --- protocol callbacks (IPluginCallbackTarget)
+    void PluginLog(TLogType ACode, const std::string& AText) override;
+    void PluginProgress(const std::string& AID, TProgressType ACode, int32_t AValue,
+                        const std::string& AText) override;
 
     // --- main loop and dispatch (ComThread.cpp)
     void Execute();
     void RunPass();
     void DispatchGroupA(TComCommandCode ACode, TComCommandParams* AParams, int32_t ASystemID);
     void DispatchGroupB(TComCommandCode ACode, TComCommandParams* AParams, int32_t ASystemID);
+    void ExecuteCommand(TComCommandCode ACode, TComCommandParams* AParams, int32_t ASystemID);
     void PeriodicWork();
+    int32_t NextRecordID(int32_t& AIndex, bool& AConnected, bool& AReady);
     void RefreshNextTargetInfo();
     void PollNextTerminal();
     void IdleWait();
@@ -188,6 +195,7 @@ private:
     // --- hand-over to the host (ComThread.cpp)
     bool OnCommThread() const;
     void HandOver(std::function<void()> ACall);
+    void HandOverOrDefer(std::function<void()> ACall);
     void SyncCommand(int32_t ASystemID, TComCommandCode ACode, int32_t ARetCode);
     void SyncLog(TKLogType ACode, const std::string& AText);
     void SyncProgress(const std::string& AID, TProgressEventType ACode, const std::string& AText,
@@ -196,6 +204,18 @@ private:
                           std::string& APassword);
     void SyncUpdate(TGlobalEventType AType, void* AItem);
     void LogQueueFull();
+    // While one exists, log and progress hand-overs of the communication thread are
+    // collected and handed over when the last one ends (after the locks it outlives).
+    class TDeferHandOvers {
+    public:
+        explicit TDeferHandOvers(TComThread& AThread);
+        ~TDeferHandOvers();
+        TDeferHandOvers(const TDeferHandOvers&) = delete;
+        TDeferHandOvers& operator=(const TDeferHandOvers&) = delete;
+
+    private:
+        TComThread& FThread;
+    };
 
     // --- connection (ComConnection.cpp)
     bool DoConnect(int32_t ASystemID, bool AExplicit);
@@ -204,9 +224,17 @@ private:
     void MarkDisconnected(int32_t ASystemID, bool AExplicit);
     void ReconnectTarget(int32_t ASystemID);
     void ReopenNow(int32_t ASystemID);
-    void BindProtocol(TPluginProtocol* AProtocol);
-    void BindDriver(TPluginDriver* ADriver);
+    void BindProtocol(const std::shared_ptr<TPluginProtocol>& AProtocol);
+    void BindDriver(const std::shared_ptr<TPluginDriver>& ADriver);
     void CloseProtocol();
+    bool OpenProtocolInstance();
+    void CloseProtocolInstance();
+    void ClearPrimaryFlags();
+    bool ClearTargetInfoOnFailure(int32_t ASystemID, bool AResult, bool AClearOnFailure);
+    bool AcceptTargetInfo(int32_t ASystemID, const TBytes& ABlock, const TComProfileValues& AProfile);
+    bool Login(int32_t ASystemID, const std::string& ATargetName);
+    static void WipeText(std::string& AText);
+    static void WipeCredentials(TTargetSystem& ATarget);
     void CheckReconnect();
     bool QueryTargetInfo(int32_t ASystemID, bool AClearOnFailure);
     bool GetLoginData(int32_t ASystemID, const std::string& ATargetName, std::string& AUsername,
@@ -215,14 +243,20 @@ private:
     TTargetMode ActiveTargetMode(int32_t ASystemID) const;
     void SetTargetMode(int32_t ASystemID, TTargetMode AMode);
     void ProfilesChanged(TGlobalEventType AType, void* AItem);
+    void CreateProfiles();
+    std::shared_ptr<TPlugin> AppCodecOf(int32_t ASystemID) const;
     bool TargetInfoOk(int32_t ASystemID) const;
     bool TargetReady(int32_t ASystemID) const;
     bool PrimaryConnected() const { return IsTargetConnected(0); }
     // Runs AFunc on the system's record (created if missing) under the info lock.
-    template <typename F> auto WithTarget(int32_t ASystemID, F AFunc) const;
+    template <typename F> auto WithTarget(int32_t ASystemID, F AFunc) const {
+        std::lock_guard lock(FInfoSync);
+        return AFunc(FTargetSystems[FTargetSystems.GetBySystemID(ASystemID, true)]);
+    }
     void SetTargetComResult(int32_t ASystemID, bool AResult);
 
     // --- protocol calls (ComTransfers.cpp)
+    TPlgHandle Handle() const;
     bool LogCommunicationOn(int32_t ASystemID);
     void AfterProtocolCall();
     bool ProtocolDataRead(int32_t ASystemID, uint32_t AAddress, TBytes& ABuffer);
@@ -240,10 +274,9 @@ private:
     bool ReadNextCollectionItem();
     bool WriteNextClosedCollection();
     bool WriteCollectionByID(const std::string& AID);
-    // Writes every segment of a collection; the caller holds the write lock. Log
-    // lines are collected in ALog and handed over after the lock is released.
-    bool WriteCollectionSegments(TComCollection& ACollection,
-                                 std::vector<std::pair<TKLogType, std::string>>& ALog);
+    // Writes every segment of a collection and clears it; the caller holds the write lock.
+    bool WriteCollectionSegments(TComCollection& ACollection);
+    void LogCollectionWritten(bool AResult, const std::string& AID);
 
     // --- target commands (TargetCommands.cpp)
     void CmdRead(const TAddressCountParams& AParams);
@@ -252,7 +285,11 @@ private:
     void CmdResetToBoot(int32_t ASystemID);
     bool CmdTerminal(const TTextParams& AParams);
     void LoadDebugInfo(int32_t ASystemID);
+    bool Download(const TDataPathParams& AParams);
+    bool DownloadWithCodec(int32_t ASystem, const TDataPathParams& AParams, TPluginAppCodec& ACodec,
+                           TPlgHandle AHandle, std::string& AError);
     bool UploadDebugInfoFromTarget(int32_t ASystemID, TBytes& AData);
+    int32_t UploadChunkSize(int32_t ASystemID);
     bool LoadDdpBackup(const TTargetSystem& ARecord, TBytes& AData) const;
     bool SaveDdpBackup(const TTargetSystem& ARecord, const TBytes& AData);
     void DeleteDdpBackup(int32_t ASystemID);
@@ -272,7 +309,7 @@ private:
     bool FFirstReadCollectionSet = false;
     std::atomic<bool> FLoadDebugInfoFromTarget{true};
     std::string FProjectFileName;
-    TPluginProtocol* FProtocol = nullptr;
+    std::shared_ptr<TPluginProtocol> FProtocol; // touched by the thread only, and by the host under FInfoSync
     std::atomic<int64_t> FProtocolHandle{0};
     std::atomic<bool> FProtocolEnabled{true};
     TComCollections FReadCollections;
@@ -284,7 +321,7 @@ private:
     TBytes FReadData;
     int32_t FRefreshInfoCnt = 0;
     int32_t FRefreshTerminalCnt = 0;
-    TTargetSystems FTargetSystems;
+    mutable TTargetSystems FTargetSystems; // records are created on first reference
     std::string FTerminalOutputData;
     TComCollections FWriteCollections;
     std::atomic<bool> FAbortCommand{false};
@@ -307,4 +344,8 @@ private:
     std::atomic<bool> FTerminated{false};
     std::atomic<bool> FStarted{false};
     std::atomic<std::thread::id> FThreadId{};
+    uint64_t FCallbackTarget = 0;
+    int FDeferDepth = 0; // communication thread only
+    bool FSwitchingMode = false;
+    std::vector<std::function<void()>> FDeferred;
 };
