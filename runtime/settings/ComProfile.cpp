@@ -2,6 +2,7 @@
 
 #include "ComProfiles.h"
 #include "SettingsUtils.h"
+#include "Xml.h"
 
 TComProfile::TComProfile() {
     // A change in either configuration list is a change of the profile.
@@ -102,4 +103,48 @@ bool TComProfile::EqualProperties(const TComProfile& AOther) const {
 void TComProfile::DoUpdate() {
     if (FParent)
         FParent->ItemChanged(*this);
+}
+
+void TComProfile::Save(TXmlNode& ANode) const {
+    AddTextChild(ANode, "com_profile_name", FName);
+    AddBoolChild(ANode, "active", FActive);
+    AddBoolChild(ANode, "auto_switch_mode", FAutoSwitchMode);
+    AddIntChild(ANode, "com_data_fill_in", FDataFillIn);
+    AddTextChild(ANode, "com_target_name_expected", FExpectedTargetName);
+    AddBoolChild(ANode, "com_log_communication", FLogCommunication);
+    AddIntChild(ANode, "com_max_coll_size", FMaxCollectionSize);
+    AddIntChild(ANode, "com_thread_read_retry_count", FReadRetryCount);
+    AddBoolChild(ANode, "com_read_target_info", FReadTargetInfo);
+    AddIntChild(ANode, "com_reconnect_count", FReconnectCount);
+    AddIntChild(ANode, "com_thread_slowdown", FThreadSlowDown);
+    AddBoolChild(ANode, "com_thread_sort_app_data_segments", FSortAppSegments);
+    AddIntChild(ANode, "com_target_mode", FTargetMode);
+    AddIntChild(ANode, "com_thread_write_retry_count", FWriteRetryCount);
+    FDriverConfigs.Save(*ANode.Children().Add("com_driver_configurations"));
+    FProtocolConfigs.Save(*ANode.Children().Add("com_protocol_configurations"));
+}
+
+void TComProfile::Load(const TXmlNode& ANode) {
+    TUpdateGuard guard(*this);
+    SetName(ANode.ChildAsString("com_profile_name", FName));
+    SetActive(ANode.ChildAsBoolean("active", FActive));
+    SetAutoSwitchMode(ANode.ChildAsBoolean("auto_switch_mode", FAutoSwitchMode));
+    SetDataFillIn(ClampedChild(ANode, "com_data_fill_in", FDataFillIn, 0, MaxDataFillIn));
+    SetExpectedTargetName(ANode.ChildAsString("com_target_name_expected", FExpectedTargetName));
+    SetLogCommunication(ANode.ChildAsBoolean("com_log_communication", FLogCommunication));
+    SetMaxCollectionSize(ClampedChild(ANode, "com_max_coll_size", FMaxCollectionSize, MinCollectionSize,
+                                      MaxCollectionSizeLimit));
+    SetReadRetryCount(ClampedChild(ANode, "com_thread_read_retry_count", FReadRetryCount, 1, MaxRetryCount));
+    SetReadTargetInfo(ANode.ChildAsBoolean("com_read_target_info", FReadTargetInfo));
+    SetReconnectCount(ClampedChild(ANode, "com_reconnect_count", FReconnectCount, 0, MaxReconnectCount));
+    SetThreadSlowDown(ClampedChild(ANode, "com_thread_slowdown", FThreadSlowDown, 0, MaxThreadSlowDown));
+    SetSortAppSegments(ANode.ChildAsBoolean("com_thread_sort_app_data_segments", FSortAppSegments));
+    SetTargetMode(static_cast<TTargetMode>(
+        ClampedChild(ANode, "com_target_mode", FTargetMode, tmUnknown, tmBootloader)));
+    SetWriteRetryCount(
+        ClampedChild(ANode, "com_thread_write_retry_count", FWriteRetryCount, 1, MaxRetryCount));
+    if (const TXmlNode* configs = ANode.FindChild("com_driver_configurations"))
+        FDriverConfigs.Load(*configs);
+    if (const TXmlNode* configs = ANode.FindChild("com_protocol_configurations"))
+        FProtocolConfigs.Load(*configs);
 }

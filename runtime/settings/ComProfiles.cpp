@@ -1,5 +1,7 @@
 #include "ComProfiles.h"
 
+#include "SettingsUtils.h"
+#include "Xml.h"
 #include "plugins/PluginList.h"
 
 TComProfiles::TComProfiles() = default;
@@ -161,4 +163,33 @@ void TComProfiles::Notify(TComProfile* AItem, TListNotification AAction) {
         AItem->SetParent(nullptr);
         Report(TGlobalEventType::geComProfileRemoved, AItem);
     }
+}
+
+void TComProfiles::Save(TXmlNode& ANode) const {
+    TXmlNode& list = *ANode.Children().Add("communication_profiles");
+    for (const auto& profile : *this)
+        profile->Save(*list.Children().Add("communication_profile"));
+}
+
+void TComProfiles::Load(const TXmlNode& ANode) {
+    const TXmlNode* list = ANode.FindChild("communication_profiles");
+    if (!list)
+        return;
+    TUpdateGuard guard(*this);
+    Clear();
+    int32_t activeIndex = -1;
+    bool hasActiveIndex = false;
+    for (const auto& child : list->Children()) {
+        if (child->Name() == "communication_profile") {
+            auto profile = std::make_unique<TComProfile>();
+            profile->Load(*child);
+            Add(std::move(profile));
+        } else if (child->Name() == "active_index") {
+            activeIndex = NodeAsInteger(*child, ActiveIndex(-1));
+            hasActiveIndex = true;
+        }
+    }
+    // Without "active_index" the stored flags stay as they were written.
+    if (hasActiveIndex)
+        SetActiveIndex(-1, activeIndex);
 }

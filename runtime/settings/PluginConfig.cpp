@@ -2,6 +2,7 @@
 
 #include "PluginConfigs.h"
 #include "SettingsUtils.h"
+#include "Xml.h"
 #include "model/Identifiers.h"
 
 TPluginConfig::TPluginConfig(const std::string& AName, const std::string& AID, const std::string& AConfig)
@@ -38,4 +39,18 @@ void TPluginConfig::DoUpdate() {
         OnChanged();
     if (FParent)
         FParent->ItemChanged(*this);
+}
+
+void TPluginConfig::Save(TXmlNode& ANode) const {
+    AddTextChild(ANode, "pc_name", FName);
+    AddTextChild(ANode, "pc_id", FID);
+    NestXmlText(*ANode.Children().Add("pc_config"), FConfig);
+}
+
+void TPluginConfig::Load(const TXmlNode& ANode) {
+    TUpdateGuard guard(*this);
+    SetName(ANode.ChildAsString("pc_name", FName));
+    SetID(ANode.ChildAsString("pc_id", FID));
+    if (const TXmlNode* config = ANode.FindChild("pc_config"))
+        SetConfig(ChildrenAsXmlText(*config));
 }

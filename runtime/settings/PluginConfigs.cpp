@@ -2,6 +2,7 @@
 
 #include "SettingsUtils.h"
 #include "TextUtils.h"
+#include "Xml.h"
 #include "plugins/PluginList.h"
 
 TPluginConfigs::TPluginConfigs() = default;
@@ -85,5 +86,31 @@ void TPluginConfigs::Notify(TPluginConfig* AItem, TListNotification AAction) {
     } else {
         AItem->SetParent(nullptr);
         Report(TGlobalEventType::gePluginConfigRemoved, AItem);
+    }
+}
+
+void TPluginConfigs::Save(TXmlNode& ANode) const {
+    for (const auto& config : *this)
+        config->Save(*ANode.Children().Add("plugin_configuration"));
+    AddIntChild(ANode, "active_index", FItemIndex);
+}
+
+void TPluginConfigs::Load(const TXmlNode& ANode) {
+    TUpdateGuard guard(*this);
+    Clear();
+    int32_t index = FItemIndex;
+    for (const auto& child : ANode.Children()) {
+        if (child->Name() == "plugin_configuration") {
+            auto config = std::make_unique<TPluginConfig>();
+            config->Load(*child);
+            Add(std::move(config));
+        } else if (child->Name() == "active_index") {
+            index = NodeAsInteger(*child, index);
+        }
+    }
+    const int32_t clamped = ClampSelection(index, Count());
+    if (clamped != FItemIndex) {
+        FItemIndex = clamped;
+        Changed();
     }
 }

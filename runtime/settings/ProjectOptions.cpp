@@ -1,6 +1,7 @@
 #include "ProjectOptions.h"
 
 #include "SettingsUtils.h"
+#include "Xml.h"
 #include "model/Identifiers.h"
 
 void TProjectOptions::SetAddressWidth(int32_t AValue) {
@@ -82,4 +83,31 @@ void TProjectOptions::Assign(const TBaseObject& ASource) {
 void TProjectOptions::DoUpdate() {
     if (OnChanged)
         OnChanged();
+}
+
+void TProjectOptions::Save(TXmlNode& ANode) const {
+    TXmlNode& options = *ANode.Children().Add("project_options");
+    AddIntChild(options, "address_width", FAddressWidth);
+    AddBoolChild(options, "auto_load_debug_info", FAutoLoadDebugInfo);
+    AddIntChild(options, "bytes_per_address", FBytesPerAddress);
+    AddIntChild(options, "endianness", FEndianness);
+    AddBoolChild(options, "live_update", FLiveUpdate);
+    AddIntChild(options, "system_id", FSystemID);
+    AddTextChild(options, "primary_project_id", FPrimaryProjectID);
+    AddBoolChild(options, "protocol_enabled", FProtocolEnabled);
+}
+
+void TProjectOptions::Load(const TXmlNode& ANode) {
+    const TXmlNode* options = ANode.FindChild("project_options");
+    if (!options)
+        return;
+    TUpdateGuard guard(*this);
+    SetAddressWidth(options->ChildAsInteger("address_width", FAddressWidth));
+    SetAutoLoadDebugInfo(options->ChildAsBoolean("auto_load_debug_info", FAutoLoadDebugInfo));
+    SetBytesPerAddress(options->ChildAsInteger("bytes_per_address", FBytesPerAddress));
+    SetEndianness(options->ChildAsInteger("endianness", FEndianness) == endBig ? endBig : endLittle);
+    SetLiveUpdate(options->ChildAsBoolean("live_update", FLiveUpdate));
+    SetAndSignal(*this, FSystemID, options->ChildAsInteger("system_id", FSystemID));
+    ReplacePrimaryProjectID(options->ChildAsString("primary_project_id", FPrimaryProjectID));
+    SetProtocolEnabled(options->ChildAsBoolean("protocol_enabled", FProtocolEnabled));
 }

@@ -1,10 +1,15 @@
 #pragma once
-// Helpers shared by the settings classes.
+// Helpers shared by the settings classes: the setter rule, selection clamping and the
+// small XML writing and reading steps every settings document repeats.
 #include "model/Base.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
+
+class TXmlNode;
 
 // Setter rule of the model: store and signal a change only when the value differs.
 template <typename T, typename V> bool SetAndSignal(TBaseObject& AObject, T& AField, V&& AValue) {
@@ -19,3 +24,22 @@ template <typename T, typename V> bool SetAndSignal(TBaseObject& AObject, T& AFi
 inline int32_t ClampSelection(int32_t AIndex, int32_t ACount) {
     return ACount <= 0 ? -1 : std::clamp(AIndex, 0, ACount - 1);
 }
+
+// Child elements written the way every settings document writes them: texts escaped,
+// numbers in decimal, booleans as 0 or 1.
+void AddTextChild(TXmlNode& ANode, std::string_view AName, std::string_view AValue);
+void AddIntChild(TXmlNode& ANode, std::string_view AName, int64_t AValue);
+void AddBoolChild(TXmlNode& ANode, std::string_view AName, bool AValue);
+
+// The node's own text by the common integer rule; ADefault when it is not a number.
+int32_t NodeAsInteger(const TXmlNode& ANode, int32_t ADefault);
+// A typed child read with ADefault, then kept inside AMin .. AMax.
+int32_t ClampedChild(const TXmlNode& ANode, std::string_view AName, int32_t ADefault, int32_t AMin,
+                     int32_t AMax);
+
+// Parses AXmlText and copies its top-level elements in as children of ANode, so a
+// plug-in's settings document stands nested instead of as escaped text. A text that is
+// not XML adds nothing.
+void NestXmlText(TXmlNode& ANode, std::string_view AXmlText);
+// The children of ANode written out as a document of their own, declaration line first.
+std::string ChildrenAsXmlText(const TXmlNode& ANode);
