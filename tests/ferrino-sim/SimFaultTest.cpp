@@ -1,0 +1,124 @@
+// Broken input never stops the unit, and the fault options damage replies on purpose.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "SimHarness.h"
+
+namespace {
+
+TEST(SimFault, RecoversFromBrokenInputAfterAQuietGap) {
+    TSimProcess sim({"--gap-ms", "30"});
+    TSimLine line(sim.SlavePath());
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+    };
+    TBytes badCrc = line.Frame(0xF1, {2, 0, 8, 0, 0, 0});
+    badCrc.back() ^= 0x01;
+    TBytes partial = line.Frame(0xF2, {4, 0, 0x70, 1, 0, 0, 'a', 'b', 'c', 'd'});
+    partial.resize(7);
+    TBytes hostile{0xF2, 0xFF, 0xFF, 0, 0, 0, 0}; // length beyond any payload
+    TBytes garbage;
+    for (int i = 0; i < 3000; ++i)
+        garbage.push_back(static_cast<uint8_t>(i * 89 + 7));
+    const TCase cases[] = {
+        {"bad CRC", badCrc},  {"partial frame", partial},      {"hostile length", hostile},
+        {"garbage", garbage}, {"single unknown byte", {0x00}},
+    };
+    for (const auto& c : cases) {
+        line.Send(c.Bytes);
+        EXPECT_TRUE(line.Silent(200ms)) << c.Name;
+        EXPECT_EQ(line.Read(8, 2), (TBytes{'1', '0'})) << c.Name;
+    }
+    // The partial write never reached the memory.
+    EXPECT_EQ(line.Read(0x170, 4), (TBytes{'F', 'e', 'r', 'r'}));
+}
+
+TEST(SimFault, DropRateOneAnswersNothing) {
+    TSimProcess sim({"--drop-rate", "1"});
+    TSimLine line(sim.SlavePath());
+    line.Send({0xF0});
+    EXPECT_TRUE(line.Silent(500ms));
+}
+
+TEST(SimFault, CorruptRateOneBreaksEveryReply) {
+    TSimProcess sim({"--corrupt-rate", "1", "--seed", "5"});
+    TSimLine line(sim.SlavePath());
+    for (int i = 0; i < 5; ++i) {
+        line.Send(line.Frame(0xF1, {16, 0, 0, 0, 0, 0}));
+        const TBytes reply = line.Receive(19, 1000ms);
+        ASSERT_EQ(reply.size(), 19u) << "a corrupted reply keeps its length";
+        const TBytes body(reply.begin(), reply.end() - 2);
+        const uint16_t crc = line.Crc(body);
+        const bool intact = reply[0] == 0xB1 && reply[17] == static_cast<uint8_t>(crc) &&
+                            reply[18] == static_cast<uint8_t>(crc >> 8);
+        EXPECT_FALSE(intact) << i;
+    }
+}
+
+// Which of 20 info requests come back intact.
+std::string ReplyPattern(const std::vector<std::string>& AArguments) {
+    TSimProcess sim(AArguments);
+    TSimLine line(sim.SlavePath());
+    std::string pattern;
+    for (int i = 0; i < 20; ++i) {
+        line.Send({0xF0});
+        const bool good = line.LengthReply(0xB0, 150ms).has_value();
+        pattern += good ? '+' : '-';
+        if (!good)
+            std::this_thread::sleep_for(50ms); // let the rest of a damaged reply drain
+        line.Receive(4096, 20ms);
+    }
+    return pattern;
+}
+
+TEST(SimFault, FixedSeedRepeatsTheSameFaults) {
+    const std::vector<std::string> arguments{"--corrupt-rate", "0.3", "--drop-rate", "0.2", "--seed", "42"};
+    const std::string first = ReplyPattern(arguments);
+    EXPECT_EQ(ReplyPattern(arguments), first);
+    EXPECT_NE(first.find('+'), std::string::npos) << first;
+    EXPECT_NE(first.find('-'), std::string::npos) << first;
+}
+
+TEST(SimFault, DelayHoldsTheReplyBack) {
+    TSimProcess sim({"--delay-ms", "600"});
+    TSimLine line(sim.SlavePath());
+    line.Send({0xF0});
+    EXPECT_TRUE(line.Receive(1, 250ms).empty()) << "nothing before the delay";
+    EXPECT_TRUE(line.LengthReply(0xB0, 3000ms));
+}
+
+TEST(SimFault, BaudRateThrottlesTheReply) {
+    // 2000 baud: 200 bytes a second; a 259-byte read reply needs more than a second.
+    TSimProcess sim({"--baud", "2000"});
+    TSimLine line(sim.SlavePath());
+    line.Send(line.Frame(0xF1, {0, 1, 0, 0, 0, 0}));
+    const TBytes early = line.Receive(259, 400ms);
+    EXPECT_GT(early.size(), 0u);
+    EXPECT_LT(early.size(), 200u);
+    const TBytes rest = line.Receive(259 - early.size(), 5000ms);
+    EXPECT_EQ(early.size() + rest.size(), 259u);
+}
+
+TEST(SimFault, LogHasOneLinePerExchangeWithoutCredentials) {
+    const std::string log = TempPath("exchanges.log");
+    {
+        TSimProcess sim({"--log", log, "--login", "user:topsecret", "--gap-ms", "20"});
+        TSimLine line(sim.SlavePath());
+        ASSERT_TRUE(line.Info());
+        ASSERT_TRUE(line.Login("user", "topsecret"));
+        ASSERT_TRUE(line.Read(8, 2));
+        line.Send({0x55, 0x66});
+        EXPECT_TRUE(line.Silent(200ms));
+    }
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("RX F0 | target info | TX B0"), std::string::npos) << text;
+    EXPECT_NE(text.find("| login | TX B3 (sent)"), std::string::npos) << text;
+    EXPECT_NE(text.find("| read 2 bytes at 0x00000008 | TX B1 31 30"), std::string::npos) << text;
+    EXPECT_NE(text.find("RX 55 66 | unknown command"), std::string::npos) << text;
+    EXPECT_EQ(text.find("topsecret"), std::string::npos);
+    EXPECT_EQ(text.find("74 6F 70 73"), std::string::npos) << "not even in hex";
+}
+
+} // namespace

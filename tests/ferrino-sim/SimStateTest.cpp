@@ -1,0 +1,148 @@
+// The unit's memory over time: live measurements, the configuration commit with its
+// reset byte, the statistics erase and the state file.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+#include "SimHarness.h"
+
+namespace {
+
+constexpr uint32_t PowerL1 = 64, PowerSum = 120, Errors = 28, Clock = 240;
+constexpr uint32_t EEWriteConfig = 21, EEDisableReg = 23, ResetByte = 328, StatReset = 335;
+constexpr uint32_t Description = 368, StatDateStamp = 3272, StatWeek = 2424, StatYear = 2912;
+
+TEST(SimState, PhasePowersChangeOverTimeAndAddUp) {
+    TSimProcess sim({});
+    TSimLine line(sim.SlavePath());
+    std::vector<int32_t> first;
+    for (uint32_t p = 0; p < 3; ++p)
+        first.push_back(line.ReadI32(PowerL1 + 4 * p));
+    std::this_thread::sleep_for(1500ms);
+    const auto powers = line.Read(PowerL1, 12);
+    const int32_t sum = line.ReadI32(PowerSum);
+    ASSERT_TRUE(powers);
+    int32_t total = 0;
+    bool changed = false;
+    for (uint32_t p = 0; p < 3; ++p) {
+        const int32_t value =
+            static_cast<int32_t>((*powers)[4 * p] | ((*powers)[4 * p + 1] << 8) |
+                                 ((*powers)[4 * p + 2] << 16) | ((*powers)[4 * p + 3] << 24));
+        EXPECT_GT(value, -1000) << "plausible: within 10 kW";
+        EXPECT_LT(value, 1000);
+        changed = changed || value != first[p];
+        total += value;
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_NEAR(sum, total, 200) << "the sum follows the phases";
+}
+
+TEST(SimState, ClockRunsFromTheHostClock) {
+    TSimProcess sim({});
+    TSimLine line(sim.SlavePath());
+    const auto clock = line.Read(Clock, 8);
+    ASSERT_TRUE(clock);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ((*clock)[0], local.tm_mday);
+    EXPECT_EQ((*clock)[1], local.tm_mon + 1);
+    EXPECT_EQ((*clock)[2] | ((*clock)[3] << 8), local.tm_year + 1900);
+    const int unitMinutes = (*clock)[4] * 60 + (*clock)[5];
+    const int hostMinutes = local.tm_hour * 60 + local.tm_min;
+    EXPECT_LE(std::abs(unitMinutes - hostMinutes) % (24 * 60 - 1), 1);
+    const uint32_t stamp = static_cast<uint32_t>(line.ReadI32(StatDateStamp));
+    EXPECT_EQ(stamp, static_cast<uint32_t>((local.tm_year + 1900) * 65536 + (local.tm_mon + 1) * 256 +
+                                           local.tm_mday));
+}
+
+TEST(SimState, TestOutputSwitchesItOnAndRaisesTheInfoBit) {
+    TSimProcess sim({});
+    TSimLine line(sim.SlavePath());
+    const uint32_t output5 = 512 + 96 * 5;
+    ASSERT_TRUE(line.Write(output5 + 3, {1}));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(line.ReadU8(output5 + 5), 100);
+    EXPECT_NE(static_cast<uint32_t>(line.ReadI32(Errors)) & 0x40000u, 0u);
+    ASSERT_TRUE(line.Write(output5 + 3, {0}));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(static_cast<uint32_t>(line.ReadI32(Errors)) & 0x40000u, 0u);
+}
+
+TEST(SimState, StatisticsEraseClearsValuesButKeepsTheDate) {
+    TSimProcess sim({});
+    TSimLine line(sim.SlavePath());
+    const int32_t stamp = line.ReadI32(StatDateStamp);
+    const auto week = line.Read(StatWeek, 34);
+    ASSERT_TRUE(week);
+    EXPECT_NE(*week, TBytes(34, 0)) << "the unit starts with some history";
+    ASSERT_TRUE(line.Write(StatReset, {1}));
+    EXPECT_EQ(line.Read(StatWeek, 34), TBytes(34, 0));
+    EXPECT_EQ(line.Read(StatYear, 192), TBytes(192, 0));
+    EXPECT_EQ(line.ReadU8(StatReset), 0);
+    EXPECT_EQ(line.ReadI32(StatDateStamp), stamp);
+}
+
+// The configurator's write sequence: disable regulation, parameters, commit.
+void WriteConfiguration(TSimLine& ALine, const std::string& ADescription, bool AReset) {
+    ASSERT_TRUE(ALine.Write(EEDisableReg, {1}));
+    TBytes text(ADescription.begin(), ADescription.end());
+    text.resize(16, ' ');
+    ASSERT_TRUE(ALine.Write(Description, text));
+    ASSERT_TRUE(ALine.Write(ResetByte, {static_cast<uint8_t>(AReset ? 1 : 0)}));
+    ASSERT_TRUE(ALine.Write(EEWriteConfig, {1}));
+}
+
+TEST(SimState, CommitWithResetByteRestartsTheUnit) {
+    TSimProcess sim({"--reset-ms", "600"});
+    TSimLine line(sim.SlavePath());
+    WriteConfiguration(line, "Without reset", false);
+    EXPECT_EQ(line.ReadU8(EEWriteConfig), 0);
+    EXPECT_EQ(line.ReadU8(EEDisableReg), 0) << "regulation runs again after the commit";
+    EXPECT_TRUE(line.Info()) << "no restart without the reset byte";
+
+    WriteConfiguration(line, "With reset", true);
+    line.Send({0xF0});
+    EXPECT_TRUE(line.Silent(200ms)) << "the unit restarts";
+    ASSERT_TRUE(WaitForInfo(line));
+    EXPECT_EQ(line.ReadU8(ResetByte), 0);
+    const auto description = line.Read(Description, 10);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(std::string(description->begin(), description->end()), "With reset");
+}
+
+TEST(SimState, StateFileKeepsTheConfigurationAcrossRuns) {
+    const std::string state = TempPath("unit-state.json");
+    {
+        TSimProcess sim({"--state", state});
+        TSimLine line(sim.SlavePath());
+        WriteConfiguration(line, "Kept across runs", false);
+        ASSERT_TRUE(line.Write(512 + 1, {3})); // output 0 priority, saved at exit
+        ASSERT_TRUE(line.Write(512 + 3, {1})); // test mode is not kept
+        EXPECT_EQ(sim.Stop(), 0);
+    }
+    EXPECT_NE(ReadFile(state).find("\"format\": \"ferrino-sim-state\""), std::string::npos);
+    {
+        TSimProcess sim({"--state", state, "--fw-version", "2.1"});
+        TSimLine line(sim.SlavePath());
+        const auto description = line.Read(Description, 16);
+        ASSERT_TRUE(description);
+        EXPECT_EQ(std::string(description->begin(), description->end()), "Kept across runs");
+        EXPECT_EQ(line.ReadU8(512 + 1), 3);
+        EXPECT_EQ(line.ReadU8(512 + 3), 0);
+        EXPECT_EQ(line.Read(8, 2), (TBytes{'2', '1'})) << "identity comes from the options, not the file";
+    }
+}
+
+TEST(SimState, DamagedStateFileIsReportedAndNotOverwritten) {
+    const std::string state = TempPath("damaged-state.json");
+    std::ofstream(state) << "{\"format\": \"something else\"}";
+    TSimProcess sim({"--state", state});
+    EXPECT_TRUE(sim.SlavePath().empty());
+    EXPECT_EQ(sim.Stop(), 1);
+    EXPECT_EQ(ReadFile(state), "{\"format\": \"something else\"}");
+}
+
+} // namespace
