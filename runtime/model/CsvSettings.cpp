@@ -3,6 +3,7 @@
 #include "FloatText.h"
 #include "IntText.h"
 #include "TextUtils.h"
+#include "Xml.h"
 
 #include <cmath>
 #include <cstdio>
@@ -98,5 +99,63 @@ TDateTime TCSVSettings::StringToTime(const std::string& AText, TDateTime ADefaul
         return ReadNumber(AText, ADefault * 86400000.0) / 86400000.0;
     default:
         return ReadNumber(AText, ADefault);
+    }
+}
+
+void TCSVSettings::Save(TXmlNode& ANode) const {
+    TXmlNode* node = ANode.Children().Add("csv_settings");
+    const auto add = [&](std::string_view AName, const std::string& AText) {
+        node->Children().AddNode(AName, AText);
+    };
+    const auto number = [](double AValue) {
+        return FloatToGeneral(AValue, 15, RegionalSettings()->DecimalSeparator);
+    };
+    add("delimiter", std::string(1, FDelimiter));
+    add("time_column", FTimeColumn ? "1" : "0");
+    add("time_enabled", FTimeEnabled ? "1" : "0");
+    add("time_format", std::to_string(static_cast<int32_t>(FTimeFormat)));
+    add("time_increment", number(FTimeIncrement));
+    add("time_start", number(FTimeStart));
+    add("time_start_mode", std::to_string(static_cast<int32_t>(FTimeStartMode)));
+    TXmlNode* lines = node->Children().Add("line_configuration");
+    for (const TCSVLineConfig& config : FLineConfigs) {
+        lines->Children().AddNode("index", std::to_string(config.Index));
+        lines->Children().AddNode("enabled", config.Enabled ? "1" : "0");
+    }
+}
+
+void TCSVSettings::Load(TXmlNode& ANode) {
+    const TXmlNode* node = ANode.FindChild("csv_settings");
+    if (!node)
+        return;
+    const std::string delimiter = node->ChildAsString("delimiter", std::string(1, FDelimiter));
+    if (!delimiter.empty())
+        FDelimiter = delimiter[0];
+    FTimeColumn = node->ChildAsBoolean("time_column", FTimeColumn);
+    FTimeEnabled = node->ChildAsBoolean("time_enabled", FTimeEnabled);
+    const int32_t format = node->ChildAsInteger("time_format", static_cast<int32_t>(FTimeFormat));
+    if (format >= 0 && format <= static_cast<int32_t>(TTimeFormat::tfMilliseconds))
+        FTimeFormat = static_cast<TTimeFormat>(format);
+    FTimeIncrement = node->ChildAsFloat("time_increment", FTimeIncrement);
+    FTimeStart = node->ChildAsFloat("time_start", FTimeStart);
+    const int32_t mode = node->ChildAsInteger("time_start_mode", static_cast<int32_t>(FTimeStartMode));
+    if (mode >= 0 && mode <= static_cast<int32_t>(TTimeStartMode::tsRelative))
+        FTimeStartMode = static_cast<TTimeStartMode>(mode);
+    // The pairs are flat children: looking them up by name would give every entry the
+    // values of the first one, so they are read by position.
+    const TXmlNode* lines = node->FindChild("line_configuration");
+    if (!lines)
+        return;
+    size_t entry = 0;
+    TCSVLineConfig* current = nullptr;
+    for (const auto& child : lines->Children()) {
+        if (SameTextAscii(child->Name(), "index")) {
+            if (entry >= FLineConfigs.size())
+                break;
+            current = &FLineConfigs[entry++];
+            current->Index = static_cast<int32_t>(ReadCommonInt(child->AsDisplayString(), current->Index));
+        } else if (current && SameTextAscii(child->Name(), "enabled")) {
+            current->Enabled = ReadCommonInt(child->AsDisplayString(), current->Enabled) != 0;
+        }
     }
 }

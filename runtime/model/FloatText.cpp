@@ -1,5 +1,7 @@
 #include "FloatText.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -113,28 +115,7 @@ std::string FloatToFixed(double value, int precision, int decimals, char decimal
     return Plain(rounded, decimals, decimalSeparator);
 }
 
-bool TryReadNumber(std::string_view text, double& value) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    std::string normal(text);
-    std::replace(normal.begin(), normal.end(), ',', '.');
-    // Only plain and exponent notation: no hexadecimal floats, infinities or NaNs.
-    if (normal.empty() || normal.find_first_not_of("+-0123456789.eE") != std::string::npos)
-        return false;
-    const char* begin = normal.data();
-    if (*begin == '+')
-        ++begin;
-    double result = 0;
-    auto [end, ec] = std::from_chars(begin, normal.data() + normal.size(), result);
-    if (ec != std::errc() || end != normal.data() + normal.size())
-        return false;
-    value = result;
-    return true;
-}
-
 double ReadNumber(std::string_view text, double defaultValue) {
     double value;
-    return TryReadNumber(text, value) ? value : defaultValue;
+    return TryReadFloatText(text, value) ? value : defaultValue;
 }

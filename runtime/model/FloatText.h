@@ -11,5 +11,5 @@ std::string FloatToGeneral(double value, int precision, char decimalSeparator);
 // padded to 'decimals' digits when 'decimals' <= 4) when the integer digits exceed 'precision'.
 std::string FloatToFixed(double value, int precision, int decimals, char decimalSeparator);
 
-bool TryReadNumber(std::string_view text, double& value);
+// A decimal number with "." or "," as separator; the default when unreadable.
 double ReadNumber(std::string_view text, double defaultValue);

@@ -1,5 +1,7 @@
 #include "IntText.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
 
 namespace {
@@ -99,50 +101,9 @@ void AppendLatin1(std::string& text, uint8_t code) {
     }
 }
 
-bool TryReadCommonInt(std::string_view text, int64_t& value) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    std::string_view rest = text.substr(i);
-    bool hex = false;
-    if (rest.starts_with("0x") || rest.starts_with("0X")) {
-        hex = true;
-        rest.remove_prefix(2);
-    } else if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
-        hex = true;
-        rest.remove_prefix(1);
-    }
-    if (rest.empty())
-        return false;
-    uint64_t magnitude = 0;
-    int significant = 0;
-    for (char c : rest) {
-        const int d = HexDigit(c);
-        if (d < 0 || (!hex && d > 9))
-            return false;
-        magnitude = magnitude * (hex ? 16 : 10) + static_cast<uint64_t>(d);
-        if (magnitude != 0 && ++significant > (hex ? 8 : 10))
-            return false;
-    }
-    int64_t result;
-    if (hex) {
-        result = static_cast<int32_t>(static_cast<uint32_t>(magnitude));
-    } else {
-        // Unsigned 32-bit decimals are accepted too: addresses are written that way.
-        if (magnitude > (negative ? 2147483648ULL : 4294967295ULL))
-            return false;
-        result = static_cast<int64_t>(magnitude);
-    }
-    value = negative ? -result : result;
-    return true;
-}
-
 int64_t ReadCommonInt(std::string_view text, int64_t defaultValue) {
-    int64_t value;
-    return TryReadCommonInt(text, value) ? value : defaultValue;
+    int32_t value;
+    return TryReadIntegerText(text, value) ? value : defaultValue;
 }
 
 std::string WriteDec(int64_t value, bool isSigned, int minWidth) {

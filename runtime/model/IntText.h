@@ -4,10 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Common integer rule: blanks in front, optional sign, decimal digits or hexadecimal
-// digits after "$", "x", "X" or "0x"; nothing may follow; the value fits in 32 bits
-// (hexadecimal: up to 8 digits taken as a 32-bit pattern).
-bool TryReadCommonInt(std::string_view text, int64_t& value);
+// The common integer rule of settings texts, with a default for unreadable text.
 int64_t ReadCommonInt(std::string_view text, int64_t defaultValue);
 
 // Writers.

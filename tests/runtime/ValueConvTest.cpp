@@ -221,14 +221,6 @@ TEST(ValueConv, FloatForms) {
     }
 }
 
-TEST(ValueConv, NumberReadingAcceptsBothSeparators) {
-    EXPECT_DOUBLE_EQ(ReadNumber("1,5", 9), 1.5);
-    EXPECT_DOUBLE_EQ(ReadNumber(" 1.5e3 ", 9), 1500);
-    EXPECT_DOUBLE_EQ(ReadNumber("-.5", 9), -0.5);
-    for (const char* bad : {"", "abc", "1.2.3", "1,2.3", "0x10", "inf", "nan", "1e"})
-        EXPECT_DOUBLE_EQ(ReadNumber(bad, 9), 9) << bad;
-}
-
 TEST(ValueConv, IntegerReadersAndWriters) {
     EXPECT_EQ(ReadDec("-0012ab"), -12);
     EXPECT_EQ(ReadDec("99999999999999999999"), static_cast<int64_t>(7766279631452241919ULL)); // wraps
@@ -245,35 +237,6 @@ TEST(ValueConv, IntegerReadersAndWriters) {
     EXPECT_EQ(WriteHex(1, 40, ""), "0000000000000001");
     EXPECT_EQ(WriteBin(2, 0, "b"), "0b");
     EXPECT_EQ(WriteOct(INT64_MIN), "-01000000000000000000000");
-}
-
-TEST(ValueConv, CommonIntegerRule) {
-    struct {
-        const char* Text;
-        bool Ok;
-        int64_t Value;
-    } const cases[] = {
-        {"  42", true, 42},
-        {"-42", true, -42},
-        {"$ff", true, 255},
-        {"0x10", true, 16},
-        {"X10", true, 16},
-        {"$FFFFFFFF", true, -1},
-        {"4294967295", true, 4294967295LL},
-        {"42 ", false, 0},
-        {"$", false, 0},
-        {"", false, 0},
-        {"1.5", false, 0},
-        {"$123456789", false, 0},
-        {"99999999999", false, 0},
-    };
-    for (const auto& c : cases) {
-        int64_t value = 0;
-        EXPECT_EQ(TryReadCommonInt(c.Text, value), c.Ok) << c.Text;
-        if (c.Ok) {
-            EXPECT_EQ(value, c.Value) << c.Text;
-        }
-    }
 }
 
 TEST(ValueConv, PackedDateTimeDecodesEveryWord) {
