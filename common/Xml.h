@@ -127,6 +127,7 @@ public:
 
 private:
     friend class TXmlNode;
+    friend class TXmlParser;
     TXmlNode* Adopt(std::unique_ptr<TXmlNode>& ANode);
 
     TXmlNode* FParent;

@@ -1,0 +1,188 @@
+#include "TextUtils.h"
+#include "XmlInternal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+void AppendTag(std::string& AOut, const TXmlNode& ANode, bool AOpening) {
+    AOut += AOpening ? "<" : "</";
+    AOut += ANode.Name();
+    if (AOpening) {
+        const TXmlNodeAttributes& attributes = ANode.Attributes();
+        // The configurator dialect writes its one attribute only when it has a name.
+        const bool single = ANode.Dialect() == TXmlDialect::Configurator;
+        for (int32_t i = 0; i < attributes.Count(); ++i) {
+            const TXmlNodeAttribute& attribute = *attributes[i];
+            if (single && (i > 0 || attribute.Name().empty()))
+                break;
+            AOut += ' ';
+            AOut += attribute.Name();
+            AOut += "=\"";
+            AOut += attribute.Value();
+            AOut += '"';
+        }
+    }
+    AOut += '>';
+}
+
+std::string ReadWholeFile(const std::string& AFileName) {
+    std::ifstream file(AFileName, std::ios::binary);
+    if (!file)
+        throw EXmlError("Cannot open file \"" + AFileName + "\": " + std::strerror(errno));
+    try {
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!file.bad())
+            return bytes;
+    } catch (const std::exception&) {
+        // reported below in the same words
+    }
+    throw EXmlError("Cannot read file \"" + AFileName + "\"");
+}
+
+bool FileExists(const std::string& AFileName) {
+    std::error_code ignored;
+    return std::filesystem::exists(AFileName, ignored);
+}
+
+} // namespace
+
+void WriteXmlFile(const std::string& AFileName, std::string_view ABytes) {
+    std::ofstream file(AFileName, std::ios::binary | std::ios::trunc);
+    if (!file)
+        throw EXmlError("Cannot create file \"" + AFileName + "\": " + std::strerror(errno));
+    file.write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
+    file.close();
+    if (!file)
+        throw EXmlError("Cannot write file \"" + AFileName + "\"");
+}
+
+std::string ReadXmlFileIfExists(const std::string& AFileName, bool& AExists) {
+    AExists = FileExists(AFileName);
+    return AExists ? ReadWholeFile(AFileName) : std::string();
+}
+
+TXml::TXml(TXmlDialect ADialect) : FDialect(ADialect), FNodes(nullptr, ADialect) {}
+
+TXml::~TXml() = default;
+
+std::string TXml::Write(bool ADecodeLeaves) const {
+    std::string out;
+    if (FNodes.Empty())
+        return out;
+    if (FIncludeHeader) {
+        out += "<?xml version=\"1.0\"";
+        if (!FEncoding.empty())
+            out += " encoding=\"" + FEncoding + "\"";
+        out += "?>\r\n";
+    }
+    // Depth-first over a work list of (node, next child index): any depth is safe.
+    std::vector<std::pair<const TXmlNode*, int32_t>> stack;
+    for (const auto& top : FNodes) {
+        stack.emplace_back(top.get(), -1);
+        while (!stack.empty()) {
+            auto& [node, next] = stack.back();
+            const size_t indent = FAutoIndent ? 2 * (stack.size() - 1) : 0;
+            if (next < 0 && node->IsLeafNode()) {
+                out.append(indent, ' ');
+                AppendTag(out, *node, true);
+                out += ADecodeLeaves ? node->AsDisplayString() : node->AsString();
+                AppendTag(out, *node, false);
+                out += "\r\n";
+                stack.pop_back();
+                continue;
+            }
+            if (next < 0) {
+                out.append(indent, ' ');
+                AppendTag(out, *node, true);
+                out += "\r\n";
+                next = 0;
+            }
+            const TXmlNodeList& children = node->Children();
+            if (next < children.Count()) {
+                const TXmlNode* child = children[next++];
+                stack.emplace_back(child, -1);
+                continue;
+            }
+            out.append(indent, ' ');
+            AppendTag(out, *node, false);
+            out += "\r\n";
+            stack.pop_back();
+        }
+    }
+    if (!FLineBreaks)
+        out = ReplaceAll(out, "\r\n", "");
+    return out;
+}
+
+std::string TXml::Text() const {
+    return Write(false);
+}
+
+std::string TXml::DisplayText() const {
+    return Write(true);
+}
+
+void TXml::SetText(std::string_view AText) {
+    ParseXmlText(FNodes, AText, FKeepLineBreaksInValues);
+}
+
+bool TXml::TrySetText(std::string_view AText, std::string* AError) {
+    try {
+        SetText(AText);
+        return true;
+    } catch (const EXmlError& error) {
+        if (AError)
+            *AError = error.what();
+        return false;
+    }
+}
+
+std::string TXml::FileBytes() const {
+    std::string bytes = Text();
+    if (FDialect == TXmlDialect::Configurator)
+        bytes.insert(0, kUtf8Bom);
+    return bytes;
+}
+
+void TXml::LoadFromFile(const std::string& AFileName) {
+    bool exists = false;
+    const std::string bytes = ReadXmlFileIfExists(AFileName, exists);
+    if (exists)
+        SetText(bytes);
+}
+
+void TXml::SaveToFile(const std::string& AFileName) const {
+    WriteXmlFile(AFileName, FileBytes());
+}
+
+void TXml::LoadFromStream(std::istream& AStream) {
+    const std::string bytes((std::istreambuf_iterator<char>(AStream)), std::istreambuf_iterator<char>());
+    SetText(bytes);
+}
+
+void TXml::SaveToStream(std::ostream& AStream) const {
+    const std::string text = Text();
+    AStream.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+bool TXml::IsXML(std::string_view AText, bool AWithDeclaration) {
+    const size_t open = AText.find('<');
+    if (open == std::string_view::npos)
+        return false;
+    // Positions 1 to 4 may hold anything (room for a byte-order mark).
+    for (size_t i = 4; i < open; ++i)
+        if (kBlankChars.find(AText[i]) == std::string_view::npos)
+            return false;
+    if (AWithDeclaration)
+        return AText.starts_with("<?xml");
+    const size_t last = AText.find_last_not_of(kBlankChars);
+    return last != std::string_view::npos && AText[last] == '>';
+}

@@ -1,0 +1,276 @@
+#include "NumberText.h"
+#include "RegionalSettings.h"
+#include "TextUtils.h"
+#include "Xml.h"
+
+struct TXmlNode::TExtras {
+    TExtras(TXmlNode* AOwner, TXmlDialect ADialect) : Children(AOwner, ADialect), Attributes(ADialect) {}
+    TXmlNodeList Children;
+    TXmlNodeAttributes Attributes;
+};
+
+namespace {
+
+const TXmlNodeList& EmptyNodeList() {
+    static const TXmlNodeList empty(nullptr);
+    return empty;
+}
+
+const TXmlNodeAttributes& EmptyAttributes() {
+    static const TXmlNodeAttributes empty;
+    return empty;
+}
+
+// Name and attributes of a tag text; attribute values must be double-quoted.
+void ParseAttributes(std::string_view ARest, TXmlNodeAttributes& AAttributes) {
+    if (AAttributes.Dialect() == TXmlDialect::Configurator) {
+        // One attribute: the name up to "=", everything after it the value.
+        const size_t eq = ARest.find('=');
+        if (eq != std::string_view::npos)
+            AAttributes.AddPair(ARest.substr(0, eq), ARest.substr(eq + 1));
+        return;
+    }
+    while (!ARest.empty()) {
+        const size_t eq = ARest.find('=');
+        if (eq == std::string_view::npos)
+            break;
+        const std::string_view name = ARest.substr(0, eq);
+        ARest = TrimChars(ARest.substr(eq + 1), kBlankChars);
+        if (!ARest.empty() && ARest.front() == '"')
+            ARest.remove_prefix(1);
+        const size_t quote = ARest.find('"');
+        if (quote == std::string_view::npos) {
+            AAttributes.AddPair(name, ARest);
+            break;
+        }
+        AAttributes.AddPair(name, ARest.substr(0, quote));
+        ARest = ARest.substr(quote + 1);
+    }
+}
+
+[[noreturn]] void InvalidValue(const std::string& AText, const char* AKind) {
+    throw EXmlError("'" + AText + "' is not a valid " + AKind + " value");
+}
+
+} // namespace
+
+TXmlNode::TXmlNode(TXmlDialect ADialect) : FDialect(ADialect) {}
+
+TXmlNode::~TXmlNode() {
+    if (!IsLeafNode())
+        FExtras->Children.Clear();
+}
+
+TXmlNode::TExtras& TXmlNode::Extras() {
+    if (!FExtras)
+        FExtras = std::make_unique<TExtras>(this, FDialect);
+    return *FExtras;
+}
+
+void TXmlNode::DetachChildren(std::vector<std::unique_ptr<TXmlNode>>& AInto) {
+    if (!FExtras)
+        return;
+    for (auto& child : FExtras->Children.FList)
+        AInto.push_back(std::move(child));
+    FExtras->Children.FList.clear();
+}
+
+void TXmlNode::SetName(std::string_view AText) {
+    if (FExtras)
+        FExtras->Attributes.Clear();
+    if (!AText.empty() && AText.front() == '<')
+        AText.remove_prefix(1);
+    if (!AText.empty() && AText.back() == '>')
+        AText.remove_suffix(1);
+    AText = TrimChars(AText, kBlankChars);
+    if (AText.find('=') == std::string_view::npos) {
+        FName.assign(AText);
+        return;
+    }
+    const size_t space = AText.find(' ');
+    FName.assign(AText.substr(0, space));
+    if (space != std::string_view::npos)
+        ParseAttributes(AText.substr(space + 1), Extras().Attributes);
+}
+
+TXmlNodeList& TXmlNode::Children() {
+    return Extras().Children;
+}
+
+const TXmlNodeList& TXmlNode::Children() const {
+    return FExtras ? FExtras->Children : EmptyNodeList();
+}
+
+TXmlNodeAttributes& TXmlNode::Attributes() {
+    return Extras().Attributes;
+}
+
+const TXmlNodeAttributes& TXmlNode::Attributes() const {
+    return FExtras ? FExtras->Attributes : EmptyAttributes();
+}
+
+TXmlNodeAttribute& TXmlNode::Attribute() {
+    TXmlNodeAttributes& attributes = Attributes();
+    if (attributes.Count() == 0)
+        attributes.AddPair("", "");
+    return *attributes[0];
+}
+
+int32_t TXmlNode::Level() const {
+    int32_t level = 0;
+    for (const TXmlNode* node = FParent; node; node = node->FParent)
+        ++level;
+    return level;
+}
+
+bool TXmlNode::IsLeafNode() const {
+    return !FExtras || FExtras->Children.Empty();
+}
+
+void TXmlNode::Clear() {
+    if (FExtras) {
+        FExtras->Attributes.Clear();
+        FExtras->Children.Clear();
+    }
+}
+
+void TXmlNode::CopyOwnData(const TXmlNode& ASource) {
+    FName = ASource.FName;
+    FValue = ASource.FValue;
+    if (ASource.Attributes().Count() > 0)
+        Attributes().Assign(ASource.Attributes());
+    else if (FExtras)
+        FExtras->Attributes.Clear();
+}
+
+void TXmlNode::Assign(const TXmlNode& ASource) {
+    if (&ASource == this)
+        return;
+    // Built aside first (the source may be a descendant of this node), breadth by breadth
+    // from a work list, so deep trees never recurse.
+    TXmlNode copy(FDialect);
+    copy.CopyOwnData(ASource);
+    std::vector<std::pair<const TXmlNode*, TXmlNode*>> pending{{&ASource, &copy}};
+    while (!pending.empty()) {
+        const auto [source, target] = pending.back();
+        pending.pop_back();
+        for (const auto& child : source->Children()) {
+            auto node = std::make_unique<TXmlNode>(child->FDialect);
+            node->CopyOwnData(*child);
+            TXmlNode* added = target->Children().PokeNode(std::move(node));
+            if (!child->IsLeafNode())
+                pending.emplace_back(child.get(), added);
+        }
+    }
+    Clear();
+    CopyOwnData(copy);
+    if (!copy.IsLeafNode()) {
+        for (auto& child : copy.FExtras->Children.FList)
+            Children().Adopt(child);
+        copy.FExtras->Children.FList.clear();
+    }
+}
+
+void TXmlNode::EnumerateNodes(const std::function<void(TXmlNode&)>& AFunc) {
+    for (const auto& child : Children())
+        AFunc(*child);
+}
+
+TXmlNode* TXmlNode::FindChild(std::string_view AName) const {
+    return Children().Find(AName);
+}
+
+void TXmlNode::SetAsString(std::string_view AValue) {
+    if (FDialect == TXmlDialect::Standard)
+        FValue = XmlEscapeText(AValue);
+    else if (AValue.find('\0') == std::string_view::npos)
+        FValue.assign(AValue);
+}
+
+std::string TXmlNode::AsDisplayString() const {
+    return XmlDecodeText(FValue, FDialect);
+}
+
+void TXmlNode::SetAsDisplayString(std::string_view AValue) {
+    FValue = XmlEscapeText(AValue);
+}
+
+int32_t TXmlNode::AsInteger() const {
+    int32_t value = 0;
+    if (!TryReadIntegerText(FValue, value))
+        InvalidValue(FValue, "integer");
+    return value;
+}
+
+bool TXmlNode::AsBoolean() const {
+    return (AsInteger() & 0xFF) != 0;
+}
+
+double TXmlNode::AsFloat() const {
+    double value = 0;
+    if (!TryReadFloatText(FValue, value))
+        InvalidValue(FValue, "floating point");
+    return value;
+}
+
+TDateTime TXmlNode::AsDateTime() const {
+    TDateTime value = 0;
+    if (!TryTextToDateTime(FValue, *RegionalSettings(), value))
+        InvalidValue(FValue, "date and time");
+    return value;
+}
+
+void TXmlNode::SetAsInteger(int32_t AValue) {
+    FValue = std::to_string(AValue);
+}
+
+void TXmlNode::SetAsBoolean(bool AValue) {
+    FValue = AValue ? "1" : "0";
+}
+
+void TXmlNode::SetAsFloat(double AValue) {
+    SetAsString(FloatToShortestText(AValue, RegionalSettings()->DecimalSeparator));
+}
+
+void TXmlNode::SetAsDateTime(TDateTime AValue) {
+    SetAsString(DateTimeToText(AValue, *RegionalSettings()));
+}
+
+std::string TXmlNode::ChildAsString(std::string_view AName, std::string_view ADefault) const {
+    const TXmlNode* child = FindChild(AName);
+    return child ? child->AsDisplayString() : std::string(ADefault);
+}
+
+int32_t TXmlNode::ChildAsInteger(std::string_view AName, int32_t ADefault) const {
+    const TXmlNode* child = FindChild(AName);
+    int32_t value = 0;
+    return child && TryReadIntegerText(child->AsDisplayString(), value) ? value : ADefault;
+}
+
+bool TXmlNode::ChildAsBoolean(std::string_view AName, bool ADefault) const {
+    const TXmlNode* child = FindChild(AName);
+    if (!child)
+        return ADefault;
+    const std::string text = child->AsDisplayString();
+    int32_t value = 0;
+    if (TryReadIntegerText(text, value))
+        return value != 0;
+    if (SameTextAscii(text, "true"))
+        return true;
+    if (SameTextAscii(text, "false"))
+        return false;
+    return ADefault;
+}
+
+double TXmlNode::ChildAsFloat(std::string_view AName, double ADefault) const {
+    const TXmlNode* child = FindChild(AName);
+    double value = 0;
+    return child && TryReadFloatText(child->AsDisplayString(), value) ? value : ADefault;
+}
+
+TDateTime TXmlNode::ChildAsDateTime(std::string_view AName, TDateTime ADefault) const {
+    const TXmlNode* child = FindChild(AName);
+    TDateTime value = 0;
+    return child && TryTextToDateTime(child->AsDisplayString(), *RegionalSettings(), value) ? value
+                                                                                            : ADefault;
+}
