@@ -2,8 +2,10 @@
 
 #include "Paths.h"
 #include "TextUtils.h"
+#include "Xml.h"
 #include "model/PathMacros.h"
 #include "settings/RuntimeFolders.h"
+#include "settings/SettingsUtils.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -275,4 +277,40 @@ void TPluginList::SafeCopyTo(TPluginList& AItems) const {
     for (const TPluginEntry& entry : entries)
         AItems.AddByRef(entry.Item, entry.FileName);
     AItems.SetItemIndex(index);
+}
+
+void TPluginList::Save(TXmlNode& ANode, const std::string& ANodeName) const {
+    if (ANodeName.empty())
+        return;
+    TXmlNode& list = *ANode.Children().Add(ANodeName);
+    for (const TPluginEntry& entry : Entries()) {
+        TXmlNode& settings = *list.Children().Add("plugin_settings");
+        AddTextChild(settings, "path", entry.FileName);
+        std::string config;
+        if (entry.Item->PropSave(0, config))
+            NestXmlText(*settings.Children().Add("plugin_configuration"), config);
+    }
+    AddIntChild(list, "default_plugin", ItemIndex());
+}
+
+void TPluginList::Load(const TXmlNode& ANode, const std::string& ANodeName) {
+    const TXmlNode* list = ANode.FindChild(ANodeName);
+    if (!list)
+        return;
+    // A configuration is applied only when the entry landed at the element's position,
+    // so a library that failed to load cannot hand its settings to the next one.
+    int32_t position = 0;
+    for (const auto& child : list->Children()) {
+        if (child->Name() == "plugin_settings") {
+            if (const TXmlNode* path = child->FindChild("path")) {
+                const int32_t index = AddByPath(path->AsDisplayString());
+                const TXmlNode* config = child->FindChild("plugin_configuration");
+                if (index == position && config)
+                    Ref(index)->PropLoad(0, ChildrenAsXmlText(*config));
+            }
+        } else if (child->Name() == "default_plugin") {
+            SetItemIndex(NodeAsInteger(*child, ItemIndex()));
+        }
+        ++position;
+    }
 }

@@ -2,6 +2,7 @@
 #include "plugins/PluginList.h"
 #include "PluginDriver.h"
 #include "TestPluginLib.h"
+#include "Xml.h"
 #include "plugins/PluginAppCodec.h"
 #include "plugins/PluginProtocol.h"
 
@@ -150,6 +151,46 @@ TEST_F(PluginListTest, SafeCopiesShareThePluginsAndKeepPositions) {
     ASSERT_EQ(FList->Count(), 3);
     EXPECT_EQ(FList->Ref(1)->PluginID(), "testother");
     EXPECT_EQ(FList->ItemIndex(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PluginListTest, SavedListReloadsPathsConfigurationsAndSelection) {
+    AddThree();
+    ASSERT_TRUE(FList->Ref(1)->PropConfig(0, 0)) << "the test dialog stores a changed setting";
+    FList->SetItemIndex(1);
+    TXml document;
+    FList->Save(*document.Nodes().Add("root"), "protocols");
+    FList->Save(*document.Root(), "");
+    EXPECT_EQ(document.Root()->Children().Count(), 1) << "nothing is written without a node name";
+
+    // Unload everything so the plug-ins start from their built-in settings again.
+    FList->Clear();
+    auto loaded = TPluginList::Of<TPluginProtocol>();
+    loaded->Load(*document.Root(), "protocols");
+    ASSERT_EQ(loaded->Count(), 3);
+    EXPECT_EQ(loaded->FileName(2), TestPluginPath("testbare"));
+    EXPECT_EQ(loaded->ItemIndex(), 1);
+    std::string settings;
+    ASSERT_TRUE(loaded->Ref(1)->PropSave(0, settings));
+    EXPECT_NE(settings.find("<confirmed>1</confirmed>"), std::string::npos) << settings;
+}
+
+TEST_F(PluginListTest, ConfigurationIsNotAppliedWhenAnEarlierEntryFailedToLoad) {
+    TXml document;
+    document.SetText("<root><protocols>"
+                     "<plugin_settings><path>/nowhere/missing.so</path></plugin_settings>"
+                     "<plugin_settings><path>" +
+                     TestPluginPath("testprt") +
+                     "</path><plugin_configuration><test_settings><x>1</x></test_settings>"
+                     "</plugin_configuration></plugin_settings>"
+                     "<default_plugin>x</default_plugin></protocols></root>");
+    FList->Load(*document.Root(), "protocols");
+    ASSERT_EQ(FList->Count(), 1);
+    EXPECT_EQ(FList->ItemIndex(), 0);
+    EXPECT_EQ(PluginCalls(*FList->Ref(0)).find("PropLoad"), std::string::npos);
 }
 
 } // namespace
