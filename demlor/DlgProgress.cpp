@@ -1,0 +1,65 @@
+#include "DlgProgress.h"
+
+#include "AppPaths.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
+#include <QVBoxLayout>
+
+TProgressForm::TProgressForm(QWidget* Parent) : QDialog(Parent), FLayout(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("ProgressForm"));
+    setWindowTitle(ApplicationTitle());
+    setMinimumWidth(360);
+}
+
+TProgressForm::TFrame& TProgressForm::FrameOf(const QString& Operation) {
+    auto it = FFrames.find(Operation);
+    if (it != FFrames.end())
+        return *it;
+    auto* widget = new QWidget(this);
+    widget->setObjectName(QString(Operation).replace('-', '_'));
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(widget);
+    auto* bar = new QProgressBar(widget);
+    layout->addWidget(caption);
+    layout->addWidget(bar);
+    FLayout->addWidget(widget);
+    return *FFrames.insert(Operation, TFrame{widget, caption, bar});
+}
+
+void TProgressForm::Start(const QString& Operation, const QString& Text, int Steps) {
+    TFrame& frame = FrameOf(Operation);
+    frame.Bar->setRange(0, std::max(Steps, 1));
+    frame.Bar->setValue(0);
+    frame.Caption->setText(Text);
+    ++FLevel;
+    show();
+    repaint();
+}
+
+void TProgressForm::Advance(const QString& Operation, int Position) {
+    auto it = FFrames.find(Operation);
+    if (it == FFrames.end())
+        return;
+    it->Bar->setValue(Position == 0 ? it->Bar->value() + 1 : Position);
+    it->Bar->repaint();
+}
+
+void TProgressForm::Stop(const QString& Operation) {
+    auto it = FFrames.find(Operation);
+    if (it != FFrames.end()) {
+        it->Bar->setValue(it->Bar->maximum());
+        delete it->Widget;
+        FFrames.erase(it);
+    }
+    if (--FLevel <= 0) {
+        FLevel = 0;
+        QThread::msleep(100);
+    }
+    if (FFrames.isEmpty())
+        hide();
+    else
+        adjustSize();
+}

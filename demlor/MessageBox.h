@@ -1,0 +1,19 @@
+#pragma once
+// The configurator's message box: application title as caption, our own button captions.
+// A hook lets tests answer boxes without a user.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+enum class TMsgIcon { Stop, Information, Question };
+enum class TMsgAnswer { Ok, Yes, No };
+
+// Stop and information boxes have one OK button; question boxes Yes (default) and No, where
+// Escape and the close box answer No.
+TMsgAnswer ShowMessage(QWidget* Parent, TMsgIcon Icon, const QString& Text);
+
+using TMessageHook = std::function<TMsgAnswer(TMsgIcon Icon, const QString& Text)>;
+// Replaces the dialog while set; returns the previous hook.
+TMessageHook SetMessageHook(TMessageHook Hook);

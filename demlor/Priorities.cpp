@@ -1,0 +1,32 @@
+#include "Priorities.h"
+
+#include <QStringList>
+
+bool CheckPriorities(const std::array<TOutputPriority, 12>& Outputs, bool SumOfPhases) {
+    for (int phase = 0; phase < 3; ++phase) {
+        std::array<int, 13> count{};
+        for (const TOutputPriority& o : Outputs)
+            if ((SumOfPhases ? 0 : o.Phase) == phase && o.Prio >= 1 && o.Prio <= 12)
+                ++count[static_cast<size_t>(o.Prio)];
+        bool gap = false;
+        for (size_t k = 1; k <= 12; ++k) {
+            if (count[k] > 1 || (count[k] == 1 && gap))
+                return false;
+            gap = gap || count[k] == 0;
+        }
+    }
+    return true;
+}
+
+QString PrioritiesMessage() {
+    return QStringList{
+        QStringLiteral("Output priorites are not set correctly. Please check settings."),
+        QStringLiteral("Except for not-used-priority there must not be outputs"),
+        QStringLiteral("with the same priorities on each phase. There must not be \"leaks\""),
+        QStringLiteral(
+            "in priority setup as well. E.g. \"first\",\"second\" and \"fourth\" priority is not allowed."),
+        QStringLiteral("If you use the control algorithm \"sum of all phases\", it doesn't matter"),
+        QStringLiteral("how phases are distributed over active outputs."),
+    }
+        .join('\n');
+}
