@@ -1,0 +1,381 @@
+// Data item lists: notifications, undo and redo, collections, CSV files.
+#include "model/DataItemList.h"
+#include "ItemTestSupport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+struct TListUpdate {
+    int32_t Index;
+    bool Params, Attributes, Value, MinMax;
+    bool operator==(const TListUpdate&) const = default;
+};
+
+struct TListFixture {
+    TTestProject Project;
+    TDataItemList List;
+    std::vector<TListUpdate> Updates;
+    std::vector<std::pair<TKLogType, std::string>> Log;
+    explicit TListFixture(bool AInProject = true) {
+        if (AInProject) {
+            List.SetProject(&Project);
+            List.SetReadCollectionID(Project.FRead->ID());
+            List.SetWriteCollectionID(Project.FWrite->ID());
+        }
+        List.SetOnLog([this](TKLogType c, const std::string& t) { Log.emplace_back(c, t); });
+        List.SetOnItemUpdate([this](TDataItemList*, int32_t i, bool p, bool a, bool v, bool m) {
+            Updates.push_back({i, p, a, v, m});
+        });
+    }
+    TDataItem& Add(const std::string& ATitle, TItemDataType AType = idtI16, TItemUsage AUsage = iuValue) {
+        auto item = std::make_unique<TDataItem>();
+        item->SetTitle(ATitle);
+        item->SetDataType(AType);
+        item->SetUsage(AUsage);
+        return *List.Items(List.Add(std::move(item)));
+    }
+    std::vector<std::string> Titles() const {
+        std::vector<std::string> titles;
+        for (const auto& item : List)
+            titles.push_back(item->Title());
+        return titles;
+    }
+    void ApplyUndoRedoByDefault() {
+        List.SetOnUndoNotify([this](TUndoItem& AItem, TUndoNotification) { List.DefaultUndoAction(AItem); });
+        List.SetOnRedoNotify([this](TUndoItem& AItem, TUndoNotification) { List.DefaultRedoAction(AItem); });
+    }
+};
+
+// A file in the test's temporary folder, removed afterwards.
+class TTempFile {
+public:
+    explicit TTempFile(const std::string& AName)
+        : FPath(
+              (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + AName)).string()) {}
+    ~TTempFile() { std::filesystem::remove(FPath); }
+    const std::string& Path() const { return FPath; }
+    void Write(const std::string& AText) const { std::ofstream(FPath, std::ios::binary) << AText; }
+
+private:
+    std::string FPath;
+};
+
+std::string RunCommand(const std::string& ACommand) {
+    std::string output;
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(ACommand.c_str(), "r"), pclose);
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
+        output.append(buffer, n);
+    return output;
+}
+
+} // namespace
+
+TEST(DataItemList, OwnsItemsAndForwardsTheirUpdates) {
+    TListFixture f(false);
+    TDataItem& a = f.Add("a");
+    TDataItem& b = f.Add("b");
+    EXPECT_EQ(a.Parent(), &f.List);
+    EXPECT_EQ(b.ListIndex(), 1);
+    f.Updates.clear();
+    b.SetUnits("V");
+    b.SetValueAsInt(3);
+    EXPECT_EQ(f.Updates,
+              (std::vector<TListUpdate>{{1, false, true, false, false}, {1, false, false, true, true}}));
+    std::unique_ptr<TDataItem> taken = f.List.Extract(&a);
+    EXPECT_EQ(taken->Parent(), nullptr);
+    f.Updates.clear();
+    taken->SetUnits("x");
+    EXPECT_TRUE(f.Updates.empty());
+    EXPECT_EQ(b.ListIndex(), 0);
+}
+
+TEST(DataItemList, DerivedFlags) {
+    TListFixture f;
+    EXPECT_TRUE(f.List.DataReceived());
+    TDataItem& a = f.Add("a");
+    EXPECT_FALSE(f.List.DataReceived());
+    a.SetSymbol("does_not_exist");
+    EXPECT_TRUE(f.List.DataReceived());
+    EXPECT_FALSE(f.List.IsPar());
+    f.Add("p", idtU8, iuParam);
+    EXPECT_TRUE(f.List.IsPar());
+    f.List.HideAll();
+    EXPECT_TRUE(f.List.AllHidden());
+    f.List.ShowAll();
+    EXPECT_TRUE(f.List.AllShown());
+}
+
+TEST(DataItemList, UndoAfterDeleteRangeRestoresTheWholeGroup) {
+    TListFixture f(false);
+    f.List.SetTrackChanges(true);
+    f.ApplyUndoRedoByDefault();
+    for (const char* title : {"a", "b", "c", "d", "e"})
+        f.Add(title);
+    f.List.DeleteRange(0, 3);
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"d", "e"}));
+    EXPECT_EQ(f.List.UndoList().Count(), 8);
+    f.List.Undo();
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(f.List.UndoList().Count(), 5);
+    EXPECT_EQ(f.List.RedoList().Count(), 3);
+    f.List.Redo();
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"d", "e"}));
+    f.List.Undo();
+    f.List.Undo(); // the last add
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(DataItemList, UndoOfModificationsAndMoves) {
+    TListFixture f(false);
+    f.List.SetTrackChanges(true);
+    f.ApplyUndoRedoByDefault();
+    TDataItem& a = f.Add("a");
+    f.Add("b");
+    a.SetCount(3);
+    a.SetTitle("changed");
+    f.List.Exchange(0, 1);
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"b", "changed"}));
+    f.List.Undo();
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"changed", "b"}));
+    f.List.Undo();
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(f.List.Items(0)->Count(), 3);
+    f.List.Undo();
+    EXPECT_EQ(f.List.Items(0)->Count(), 1);
+    f.List.Redo();
+    f.List.Redo();
+    EXPECT_EQ(f.List.Items(0)->Title(), "changed");
+    EXPECT_EQ(f.List.Items(0)->Count(), 3);
+    // A new change clears the redo history.
+    f.List.Undo();
+    f.List.Items(0)->SetUnits("V");
+    EXPECT_FALSE(f.List.CanRedo());
+}
+
+TEST(DataItemList, UndoWithoutTrackingDoesNothing) {
+    TListFixture f(false);
+    f.ApplyUndoRedoByDefault();
+    f.Add("a");
+    f.List.Delete(0);
+    EXPECT_FALSE(f.List.CanUndo());
+    f.List.SetTrackChanges(true);
+    f.Add("b");
+    f.List.SetTrackChanges(false);
+    f.List.Undo();
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"b"}));
+}
+
+TEST(DataItemList, ParametersEnterTheWriteCollectionWithTheirOffset) {
+    TListFixture f;
+    TDataItem& p = f.Add("p", idtU16, iuParam);
+    p.SetAddressValue(0x100);
+    p.SetAddressOffset(4);
+    p.SetMaximum(TValue::Int(0xFFFF));
+    p.SetValueAsInt(0x1234);
+    f.Add("value", idtU16, iuValue);
+    TDataItem& bad = f.Add("bad", idtU8, iuParam);
+    bad.SetSymbol("gone");
+    f.List.TriggerParamWrite(true);
+    const TComCollection& write = *f.Project.FWrite;
+    ASSERT_EQ(write.Count(), 1);
+    EXPECT_EQ(write.Items(0).Address(), 0x104u);
+    EXPECT_EQ(write.Items(0).Data(), (std::vector<uint8_t>{0x34, 0x12}));
+    EXPECT_TRUE(write.Closed());
+    ASSERT_EQ(f.Log.size(), 1u);
+    EXPECT_EQ(f.Log[0].second,
+              "Can't write the value of data item \"gone (bad)\" to target system because either "
+              "assigned debug symbol is invalid or debug info is not loaded!");
+
+    f.Project.FCanWrite = false;
+    f.Project.FWrite->Clear();
+    f.List.TriggerParamWrite(true);
+    EXPECT_EQ(write.Count(), 0);
+}
+
+TEST(DataItemList, DistributeHandsReadDataToItems) {
+    TListFixture f;
+    TDataItem& value = f.Add("v", idtU16, iuValue);
+    value.SetAddressValue(0x10);
+    TDataItem& param = f.Add("p", idtU8, iuParam);
+    param.SetAddressValue(0x12);
+    param.SetMaximum(TValue::Int(255));
+    param.SetValueAsInt(9);
+    TDataItem& field = f.Add("f", idtBitField, iuValue);
+    field.SetAddressAsText("0x13.3:4"); // bits 3..6 of one byte
+    f.List.UpdateCollection();
+    f.Project.FRead->DataFinalize();
+    ASSERT_EQ(f.Project.FRead->Count(), 1);
+    const std::vector<uint8_t> read = {0x34, 0x12, 0x77, 0xA5};
+    f.Project.FRead->Items(0).AddWholeData(read, true);
+
+    f.Updates.clear();
+    f.List.Distribute(0);
+    EXPECT_EQ(value.ValueAsInt(), 0x1234);
+    EXPECT_TRUE(value.DataReceived());
+    EXPECT_EQ(param.ValueAsInt(), 9); // the host's value stays until a refresh is asked for
+    EXPECT_TRUE(param.DataReceived());
+    EXPECT_EQ(field.ValueAsInt(), 0x4); // 0xA5 = 1 0100 101b
+    EXPECT_EQ(f.Updates,
+              (std::vector<TListUpdate>{{0, false, false, true, true}, {2, false, false, true, true}}));
+    EXPECT_TRUE(f.List.DataReceived());
+
+    f.Updates.clear();
+    f.List.Distribute(0);
+    EXPECT_TRUE(f.Updates.empty());
+
+    f.List.TriggerParamRead();
+    f.List.Distribute(0);
+    EXPECT_EQ(param.ValueAsInt(), 0x77);
+    EXPECT_EQ(f.Updates, (std::vector<TListUpdate>{{1, false, false, true, false}}));
+
+    // Only other bits of the bit field's container changed: no update for it.
+    f.Updates.clear();
+    f.Project.FRead->Items(0).AddWholeData(std::vector<uint8_t>{0x34, 0x12, 0x77, 0x26}, true);
+    f.List.Distribute(0);
+    EXPECT_TRUE(f.Updates.empty());
+}
+
+TEST(DataItemList, CsvExportIsReadBackByPythonAndByImport) {
+    TRegionalScope regional('.');
+    TListFixture f(false);
+    TDataItem& a = f.Add("Power; L1", idtF64);
+    a.SetSymbol("p \"x\"");
+    a.SetBatchCount(3);
+    const double values[] = {1.5, 2, -3};
+    for (int j = 0; j < 3; ++j) {
+        a.SetSampleValue(j, 0, TValue::Float(values[j]));
+        a.SetTimeStamp(j, 0.5 - 0.125 * j);
+    }
+    a.SetMinimum(TValue::Float(-3));
+    a.SetMaximum(TValue::Float(2));
+    TDataItem& b = f.Add("B", idtI16);
+    b.SetSymbol("b");
+    b.SetAddressValue(0x10);
+    b.SetValueAsInt(7);
+    b.SetTimeStamp(0, 0.25);
+    TTempFile file("export.csv");
+    TCSVSettings settings;
+    ASSERT_TRUE(f.List.ExportToCSV(file.Path(), settings));
+    EXPECT_EQ(f.Log.back(),
+              std::make_pair(lgInfo, "Data has been successfully exported to file \"" + file.Path() + "\"."));
+
+    const std::string rows = RunCommand(
+        "python3 -c \"import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline=''), delimiter=';'): "
+        "print('|'.join(r))\" " +
+        file.Path());
+    EXPECT_EQ(rows, "p \"x\"||b|\n"
+                    "Power; L1||B|\n"
+                    "0x00000000||0x00000010|\n"
+                    "value||value|\n"
+                    "dec||dec|\n"
+                    "8-byte-float||2-byte-signed|\n"
+                    "-1||-1|\n"
+                    "1||1|\n"
+                    "0||0|\n"
+                    "1||1|\n"
+                    "-3||0|\n"
+                    "2||7|\n"
+                    "|||\n"
+                    "0.5|1.5|0.25|7\n"
+                    "0.375|2||\n"
+                    "0.25|-3||\n");
+
+    TListFixture g(false);
+    ASSERT_TRUE(g.List.ImportFromCSV(file.Path(), settings));
+    ASSERT_EQ(g.List.Count(), 2);
+    const TDataItem& ia = *g.List.Items(0);
+    EXPECT_EQ(ia.Title(), "Power; L1");
+    EXPECT_EQ(ia.Symbol(), "p \"x\"");
+    EXPECT_TRUE(ia.SymbolExists());
+    EXPECT_EQ(ia.DataType(), idtF64);
+    EXPECT_EQ(ia.BatchCount(), 3);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_DOUBLE_EQ(ia.SampleValue(j, 0).AsFloat(), values[j]);
+        EXPECT_DOUBLE_EQ(ia.TimeStamps(j), 0.5 - 0.125 * j);
+    }
+    const TDataItem& ib = *g.List.Items(1);
+    EXPECT_EQ(ib.Address().Value, 0x10u);
+    EXPECT_EQ(ib.BatchCount(), 1);
+    EXPECT_EQ(ib.ValueAsInt(), 7);
+    EXPECT_EQ(ib.Maximum().FIVal, 7);
+}
+
+TEST(DataItemList, CsvImportShapesAndFailures) {
+    TTempFile file("import.csv");
+    TCSVSettings settings;
+    for (TCSVLineConfig& config : settings.FLineConfigs)
+        config.Enabled = false;
+    settings.FLineConfigs[1].Enabled = true;
+
+    TListFixture f(false);
+    // Five fields with a time column: three items.
+    file.Write("t1;;t2;;t3\r\n0;1;0;2;0\n");
+    ASSERT_TRUE(f.List.ImportFromCSV(file.Path(), settings));
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"t1", "t2", "t3"}));
+    EXPECT_EQ(f.List.Items(0)->ValueAsInt(), 1);
+    EXPECT_EQ(f.List.Items(2)->BatchCount(), 1);
+    EXPECT_EQ(f.List.Items(2)->ValueAsInt(), 0); // its value field is missing
+
+    // Without a time column the stamps advance by the increment.
+    settings.FTimeColumn = false;
+    settings.FTimeStartMode = TTimeStartMode::tsRelative;
+    settings.FTimeStart = 10;
+    settings.FTimeIncrement = 0.5;
+    file.Write("x\n1\n2\n");
+    ASSERT_TRUE(f.List.ImportFromCSV(file.Path(), settings));
+    ASSERT_EQ(f.List.Count(), 1);
+    EXPECT_DOUBLE_EQ(f.List.Items(0)->TimeStamps(1), 10.5);
+    EXPECT_EQ(f.List.Items(0)->SampleValue(1, 0).AsInt(), 2);
+
+    // A hostile line does not create an item per delimiter.
+    f.List.SetMaxImportItems(50);
+    file.Write(std::string(1000000, ';') + "\n");
+    f.Log.clear();
+    EXPECT_TRUE(f.List.ImportFromCSV(file.Path(), settings));
+    EXPECT_EQ(f.List.Count(), 50);
+    ASSERT_FALSE(f.Log.empty());
+    EXPECT_EQ(f.Log[0].first, lgWarning);
+
+    file.Write("");
+    f.Log.clear();
+    EXPECT_FALSE(f.List.ImportFromCSV(file.Path(), settings));
+    EXPECT_EQ(f.Log.back(),
+              std::make_pair(lgError, "File \"" + file.Path() + "\" contains no data to import!"));
+
+    f.Log.clear();
+    EXPECT_FALSE(f.List.ImportFromCSV(file.Path() + ".missing", settings));
+    EXPECT_EQ(f.Log.back().first, lgError);
+    EXPECT_FALSE(f.List.ExportToCSV(file.Path(), settings));
+    EXPECT_EQ(f.Log.back(),
+              std::make_pair(lgError, "No data items to export to file \"" + file.Path() + "\"!"));
+}
+
+TEST(DataItemList, CsvTimeTexts) {
+    TCSVSettings settings;
+    const TDateTime stamp = 44001.5 + 1.0 / 86400.0 + 0.25 / 86400.0; // 250 ms past 12:00:01
+    struct {
+        TTimeFormat Format;
+        const char* Text;
+    } const cases[] = {
+        {TTimeFormat::tfDateTime, "19.06.2020 12:00:01"},
+        {TTimeFormat::tfDateTimeMS, "19.06.2020 12:00:01 250 ms"},
+        {TTimeFormat::tfMilliseconds, "3801729601250"},
+    };
+    for (const auto& c : cases) {
+        settings.FTimeFormat = c.Format;
+        EXPECT_EQ(settings.TimeToString(stamp), c.Text);
+        EXPECT_NEAR(settings.StringToTime(c.Text, 0),
+                    c.Format == TTimeFormat::tfDateTime ? stamp - 0.25 / 86400.0 : stamp, 1e-9);
+    }
+    settings.FTimeFormat = TTimeFormat::tfDateTimeMS;
+    EXPECT_NEAR(settings.StringToTime("19.06.2020 12:00:01 250 MS", 0), stamp, 1e-9);
+    EXPECT_DOUBLE_EQ(settings.StringToTime("garbage", 3), 3);
+}
