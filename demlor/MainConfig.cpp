@@ -1,11 +1,11 @@
 // Configuration files (*.dmr), collecting control values into items, defaults and the
 // output-priority check.
 #include "Conversions.h"
-#include "DemlorXml.h"
 #include "ItemText.h"
 #include "Main.h"
 #include "MessageBox.h"
 #include "Priorities.h"
+#include "XmlFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString KConfigRoot = QStringLiteral("ferrino_settings");
+const std::string KConfigRoot = "ferrino_settings";
 
 enum class TItemKind { Scalar, Text, Array };
 
@@ -43,13 +43,13 @@ bool TMainForm::Load(const QString& FileName) {
         bool& Flag;
         ~TClear() { Flag = false; }
     } clear{FConfigLoading};
-    TDemlorXml xml;
+    TXml xml(TXmlDialect::Configurator);
     QString error;
-    if (!xml.LoadFromFile(FileName, &error)) {
+    if (!LoadXmlFile(xml, FileName, &error)) {
         ShowMessage(this, TMsgIcon::Stop, error);
         return false;
     }
-    TDemlorXmlNode* root = xml.Root();
+    const TXmlNode* root = xml.Root();
     if (!root || root->Name() != KConfigRoot) {
         ShowMessage(this, TMsgIcon::Stop, QStringLiteral("File doesn't contain a valid data configuration."));
         return false;
@@ -57,10 +57,10 @@ bool TMainForm::Load(const QString& FileName) {
     for (const TDeviceMap::TEntry& entry : FDeviceMap->Items()) {
         if (entry.Ident.isEmpty())
             continue;
-        const TDemlorXmlNode* node = root->Child(entry.Ident.toLower());
+        const TXmlNode* node = root->FindChild(entry.Ident.toLower().toStdString());
         if (!node)
             continue;
-        const QString text = node->AsDisplayString();
+        const QString text = QString::fromStdString(node->AsDisplayString());
         TPXDataItem& item = *entry.Item;
         switch (KindOf(item)) {
         case TItemKind::Scalar:
@@ -80,9 +80,9 @@ bool TMainForm::Load(const QString& FileName) {
 
 bool TMainForm::Save(const QString& FileName) {
     Collect();
-    TDemlorXml xml;
-    xml.SetEncoding(QStringLiteral("UTF-8"));
-    TDemlorXmlNode* root = xml.AddRoot(KConfigRoot);
+    TXml xml(TXmlDialect::Configurator);
+    xml.SetEncoding("UTF-8");
+    TXmlNode* root = xml.Nodes().Add(KConfigRoot);
     for (const TDeviceMap::TEntry& entry : FDeviceMap->Items()) {
         if (entry.Ident.isEmpty())
             continue;
@@ -99,10 +99,10 @@ bool TMainForm::Save(const QString& FileName) {
             text = IPItemToStr(item);
             break;
         }
-        root->Add(entry.Ident)->SetAsDisplayString(text);
+        root->Children().Add(entry.Ident.toStdString())->SetAsDisplayString(text.toStdString());
     }
     QString error;
-    if (!xml.SaveToFile(FileName, &error)) {
+    if (!SaveXmlFile(xml, FileName, &error)) {
         ShowMessage(this, TMsgIcon::Stop,
                     QStringLiteral("Cannot write the file %1: %2").arg(FileName, error));
         return false;

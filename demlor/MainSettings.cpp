@@ -1,9 +1,9 @@
 // The per-user settings file demlor.xml, the command-line options and the interface language.
-#include "DemlorXml.h"
 #include "Language.h"
 #include "Main.h"
 #include "MessageBox.h"
 #include "PluginDefaults.h"
+#include "XmlFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,14 +12,18 @@
 
 namespace {
 
-const QString KSettingsRoot = QStringLiteral("demlor_settings");
-const QString KDriverConfigRoot = QStringLiteral("serial_driver_configuration");
+const std::string KSettingsRoot = "demlor_settings";
+const std::string KDriverConfigRoot = "serial_driver_configuration";
 
-std::optional<int> ReadInt(const TDemlorXmlNode* Node) {
+QString TextOf(const TXmlNode* Node) {
+    return QString::fromStdString(Node->AsDisplayString());
+}
+
+std::optional<int> ReadInt(const TXmlNode* Node) {
     if (!Node)
         return std::nullopt;
     bool ok = false;
-    const int value = Node->AsDisplayString().trimmed().toInt(&ok);
+    const int value = TextOf(Node).trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
@@ -27,6 +31,14 @@ QString FolderOf(const QString& FileName, const QString& Fallback) {
     if (FileName.isEmpty())
         return Fallback;
     return QFileInfo(FileName).absolutePath() + '/';
+}
+
+void AddText(TXmlNode* Parent, const std::string& Name, const QString& Text) {
+    Parent->Children().Add(Name)->SetAsDisplayString(Text.toStdString());
+}
+
+void AddCopy(TXmlNode* Parent, const TXmlNode& Source) {
+    Parent->Children().Add(Source.Name())->Assign(Source);
 }
 
 } // namespace
@@ -45,79 +57,77 @@ void TMainForm::ParseArguments() {
 }
 
 void TMainForm::ReadSettings() {
-    TDemlorXml xml;
-    if (!xml.LoadFromFile(FPaths.SettingsFile) && !xml.Root())
-        return;
-    const TDemlorXmlNode* root = xml.Root();
+    TXml xml(TXmlDialect::Configurator);
+    QString error;
+    if (!LoadXmlFile(xml, FPaths.SettingsFile, &error))
+        Log(llWarning, QStringLiteral("Settings file %1: %2").arg(FPaths.SettingsFile, error));
+    // A damaged file: whatever was read before the damage is still applied.
+    const TXmlNode* root = xml.Root();
     if (!root || root->Name() != KSettingsRoot)
         return;
-    if (const TDemlorXmlNode* node = root->Child(QStringLiteral("open_folder")))
-        FOpenFolder = node->AsDisplayString();
-    if (const TDemlorXmlNode* node = root->Child(QStringLiteral("save_folder")))
-        FSaveFolder = node->AsDisplayString();
-    if (const TDemlorXmlNode* node = root->Child(QStringLiteral("language"))) {
+    if (const TXmlNode* node = root->FindChild("open_folder"))
+        FOpenFolder = TextOf(node);
+    if (const TXmlNode* node = root->FindChild("save_folder"))
+        FSaveFolder = TextOf(node);
+    if (const TXmlNode* node = root->FindChild("language")) {
         // Only a known name may select a language file; anything else counts as absent.
-        const QString name = node->AsDisplayString();
+        const QString name = TextOf(node);
         FLanguage = IsKnownLanguage(name) ? name : QString();
     }
-    if (const auto reset = ReadInt(root->Child(QStringLiteral("reset"))))
+    if (const auto reset = ReadInt(root->FindChild("reset")))
         CBReset->setChecked(*reset != 0);
-    if (const TDemlorXmlNode* node = root->Child(QStringLiteral("default_tab")))
+    if (const TXmlNode* node = root->FindChild("default_tab"))
         FDefaultTab = std::clamp(ReadInt(node).value_or(FTabOutputs), 0, PCConfig->count() - 1);
-    if (const TDemlorXmlNode* node = root->Child(QStringLiteral("was_connected")))
+    if (const TXmlNode* node = root->FindChild("was_connected"))
         FWasConnected = ReadInt(node).value_or(0) != 0;
-    if (const TDemlorXmlNode* node = root->Child(QStringLiteral("login_user")))
-        FLogin.Username = node->AsDisplayString();
-    if (const TDemlorXmlNode* drivers = root->Child(QStringLiteral("device_drivers"))) {
-        for (const auto& driver : drivers->Children()) {
-            if (driver->Name() != QLatin1String("device_driver"))
-                continue;
-            const TDemlorXmlNode* path = driver->Child(QStringLiteral("path"));
-            const int32_t index = path ? FDrivers->Find(path->AsDisplayString().toStdString()) : -1;
-            const TDemlorXmlNode* config = driver->Child(KDriverConfigRoot);
-            if (index < 0 || !config)
-                continue;
-            TDemlorXml part;
-            part.Nodes().AddCopy(*config);
-            FDrivers->LoadConfig(index, part.Text().toStdString());
-        }
+    if (const TXmlNode* node = root->FindChild("login_user"))
+        FLogin.Username = TextOf(node);
+    const TXmlNode* drivers = root->FindChild("device_drivers");
+    if (!drivers)
+        return;
+    for (const auto& driver : drivers->Children()) {
+        if (driver->Name() != "device_driver")
+            continue;
+        const TXmlNode* path = driver->FindChild("path");
+        const int32_t index = path ? FDrivers->Find(path->AsDisplayString()) : -1;
+        const TXmlNode* config = driver->FindChild(KDriverConfigRoot);
+        if (index < 0 || !config)
+            continue;
+        TXml part(TXmlDialect::Configurator);
+        part.Nodes().Add(config->Name())->Assign(*config);
+        FDrivers->LoadConfig(index, part.Text());
     }
 }
 
 void TMainForm::WriteSettings() {
-    TDemlorXml xml;
-    xml.SetEncoding(QStringLiteral("UTF-8"));
-    TDemlorXmlNode* root = xml.AddRoot(KSettingsRoot);
-    root->Add(QStringLiteral("open_folder"))->SetAsDisplayString(FolderOf(FLastOpenFile, FOpenFolder));
-    root->Add(QStringLiteral("save_folder"))->SetAsDisplayString(FolderOf(FLastSaveFile, FSaveFolder));
-    root->Add(QStringLiteral("language"))->SetAsDisplayString(FLanguage);
-    root->Add(QStringLiteral("reset"))
-        ->SetAsString(CBReset->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    root->Add(QStringLiteral("default_tab"))->SetAsString(QString::number(FDefaultTab));
-    root->Add(QStringLiteral("was_connected"))
-        ->SetAsString(FWasConnected ? QStringLiteral("1") : QStringLiteral("0"));
-    TDemlorXmlNode* drivers = root->Add(QStringLiteral("device_drivers"));
+    TXml xml(TXmlDialect::Configurator);
+    xml.SetEncoding("UTF-8");
+    TXmlNode* root = xml.Nodes().Add(KSettingsRoot);
+    AddText(root, "open_folder", FolderOf(FLastOpenFile, FOpenFolder));
+    AddText(root, "save_folder", FolderOf(FLastSaveFile, FSaveFolder));
+    AddText(root, "language", FLanguage);
+    AddText(root, "reset", CBReset->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    AddText(root, "default_tab", QString::number(FDefaultTab));
+    AddText(root, "was_connected", FWasConnected ? QStringLiteral("1") : QStringLiteral("0"));
+    TXmlNode* drivers = root->Children().Add("device_drivers");
     try {
         const int32_t count = FDrivers->Count();
         for (int32_t i = 0; i < count; ++i) {
-            TDemlorXmlNode* driver = drivers->Add(QStringLiteral("device_driver"));
-            driver->Add(QStringLiteral("path"))->SetAsDisplayString(QString::fromStdString(FDrivers->Id(i)));
+            TXmlNode* driver = drivers->Children().Add("device_driver");
+            AddText(driver, "path", QString::fromStdString(FDrivers->Id(i)));
             std::string config;
-            if (!FDrivers->SaveConfig(i, config))
-                continue;
-            TDemlorXml part;
-            if (!part.SetText(QString::fromStdString(config)))
-                continue;
-            for (const auto& node : part.Nodes().Children())
-                driver->AddCopy(*node);
+            TXml part(TXmlDialect::Configurator);
+            if (FDrivers->SaveConfig(i, config) && part.TrySetText(config))
+                for (const auto& node : part.Nodes())
+                    AddCopy(driver, *node);
         }
     } catch (const std::exception& e) {
         Log(llError, QString::fromUtf8(e.what()));
     }
     // The user name only: a password is never written.
-    root->Add(QStringLiteral("login_user"))->SetAsDisplayString(FLogin.Username);
+    AddText(root, "login_user", FLogin.Username);
     QString error;
-    if (!xml.SaveToFile(FPaths.SettingsFile, &error))
+    if (!SaveXmlFile(xml, FPaths.SettingsFile, &error))
         ShowMessage(this, TMsgIcon::Stop,
                     QStringLiteral("Cannot write the settings file %1: %2").arg(FPaths.SettingsFile, error));
 }
@@ -131,14 +141,14 @@ void TMainForm::ApplyPortOption() {
     if (FDrivers->SaveConfig(FIndDrvUSB, config) &&
         config.find("<serial_driver_configuration") != std::string::npos)
         text = QString::fromStdString(config);
-    TDemlorXml xml;
-    if (!xml.SetText(text) || !xml.Root())
+    TXml xml(TXmlDialect::Configurator);
+    if (!xml.TrySetText(text.toStdString()) || !xml.Root())
         return;
-    TDemlorXmlNode* port = xml.Root()->Child(QStringLiteral("port"));
+    TXmlNode* port = xml.Root()->FindChild("port");
     if (!port)
-        port = xml.Root()->Add(QStringLiteral("port"));
-    port->SetAsDisplayString(FPortOption);
-    FDrivers->LoadConfig(FIndDrvUSB, xml.Text().toStdString());
+        port = xml.Root()->Children().Add("port");
+    port->SetAsDisplayString(FPortOption.toStdString());
+    FDrivers->LoadConfig(FIndDrvUSB, xml.Text());
 }
 
 void TMainForm::ApplyLanguage() {
