@@ -9,6 +9,7 @@
 //
 // Nothing here recurses over the tree depth: parsing, writing, copying and
 // destroying are iterative, so any nesting depth is safe.
+#include "ByteScrambler.h"
 #include "DateTime.h"
 
 #include <cstdint>
@@ -258,6 +259,9 @@ public:
     bool KeepLineBreaksInValues() const { return FKeepLineBreaksInValues; }
     void SetKeepLineBreaksInValues(bool AValue) { FKeepLineBreaksInValues = AValue; }
     TXmlDialect Dialect() const { return FDialect; }
+    // Key of the encrypted files' scrambler (the built-in one unless set).
+    TScramblerKey ScramblerKey() const { return FScramblerKey; }
+    void SetScramblerKey(TScramblerKey AKey) { FScramblerKey = AKey; }
 
     TXmlNodeList& Nodes() { return FNodes; }
     const TXmlNodeList& Nodes() const { return FNodes; }
@@ -276,6 +280,7 @@ private:
     bool FIncludeHeader = true;
     bool FKeepLineBreaksInValues = true;
     bool FLineBreaks = true;
+    TScramblerKey FScramblerKey = kDefaultScramblerKey;
     TXmlDialect FDialect;
     TXmlNodeList FNodes;
 };
