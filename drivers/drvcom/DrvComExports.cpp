@@ -1,0 +1,154 @@
+// The exports of the serial driver plug-in.
+#include "SerialDriver.h"
+
+#include "IntfDrv.h"
+#include "PluginInstances.h"
+
+#include <memory>
+
+#define DRVCOM_EXPORT extern "C" __attribute__((visibility("default")))
+
+#ifndef DRVCOM_RESET_REPLIES
+#define DRVCOM_RESET_REPLIES 1
+#endif
+#ifndef DRVCOM_ID
+#define DRVCOM_ID u"drvcom"
+#endif
+
+namespace {
+
+TPluginInstances<TSerialDriver>& Instances() {
+    static TPluginInstances<TSerialDriver> instances;
+    return instances;
+}
+
+// Handle 0: the template whose settings every new instance copies.
+TSerialDriver& DefaultDriver() {
+    static TSerialDriver driver{TSerialSettings()};
+    return driver;
+}
+
+std::shared_ptr<TSerialDriver> Find(TPlgHandle AHandle, bool AAllowDefault = false) {
+    if (AHandle == 0)
+        return AAllowDefault ? std::shared_ptr<TSerialDriver>(&DefaultDriver(), [](TSerialDriver*) {})
+                             : nullptr;
+    return Instances().Find(AHandle);
+}
+
+// Runs ABody on the instance behind AHandle; AFailure for a bad handle or a failure inside.
+template <class R, class F>
+R WithDriver(TPlgHandle AHandle, R AFailure, F&& ABody, bool AAllowDefault = false) noexcept {
+    return PluginGuard(AFailure, [&]() -> R {
+        const auto driver = Find(AHandle, AAllowDefault);
+        return driver ? ABody(*driver) : AFailure;
+    });
+}
+
+} // namespace
+
+DRVCOM_EXPORT TPlgHandle Open() {
+    return PluginGuard<TPlgHandle>(
+        0, [] { return Instances().Add(std::make_shared<TSerialDriver>(DefaultDriver().Settings())); });
+}
+
+DRVCOM_EXPORT TPlgBool Close(TPlgHandle AHandle) {
+    return PluginGuard<TPlgBool>(0, [&] { return Instances().Remove(AHandle) != nullptr; });
+}
+
+DRVCOM_EXPORT const char16_t* GetDescription(TPlgHandle) {
+    return u"Serial port (COM) driver";
+}
+
+DRVCOM_EXPORT TPlgBool GetFlags(TPlgHandle, uint32_t* AParam) {
+    if (!AParam)
+        return 0;
+    *AParam = pkDriver | pfExclusiveAccess | (DRVCOM_RESET_REPLIES ? pfResetReplies : 0);
+    return 1;
+}
+
+DRVCOM_EXPORT const char16_t* GetID(TPlgHandle) {
+    return DRVCOM_ID;
+}
+
+DRVCOM_EXPORT uint32_t GetIntfVersion(TPlgHandle) {
+    return PX_PLUGIN_INTF_VERSION;
+}
+
+DRVCOM_EXPORT uint64_t PropGet(TPlgHandle AHandle, uint32_t APropCode) {
+    return WithDriver<uint64_t>(
+        AHandle, 0, [&](TSerialDriver& d) { return APropCode == dpResetDelay ? d.ResetDelay() : 0; }, true);
+}
+
+DRVCOM_EXPORT TPlgBool PropSet(TPlgHandle, uint32_t, uint64_t) {
+    return 0; // no settable properties
+}
+
+DRVCOM_EXPORT TPlgBool PropLoad(TPlgHandle AHandle, const char* AXmlPropsUTF8) {
+    if (!AXmlPropsUTF8)
+        return 0;
+    return WithDriver<TPlgBool>(
+        AHandle, 0, [&](TSerialDriver& d) { return d.PropLoad(AXmlPropsUTF8); }, true);
+}
+
+DRVCOM_EXPORT TPlgBool PropSave(TPlgHandle AHandle, const char** AXmlPropsUTF8) {
+    if (!AXmlPropsUTF8)
+        return 0;
+    return WithDriver<TPlgBool>(
+        AHandle, 0,
+        [&](TSerialDriver& d) {
+            *AXmlPropsUTF8 = d.PropSave().c_str();
+            return true;
+        },
+        true);
+}
+
+// The configurator edits the settings in its own dialog.
+DRVCOM_EXPORT TPlgBool PropConfig(TPlgHandle, uint64_t) {
+    return 0;
+}
+
+DRVCOM_EXPORT TPlgBool SetCallbackTarget(TPlgHandle AHandle, uint64_t ATarget) {
+    return WithDriver<TPlgBool>(AHandle, 0, [&](TSerialDriver& d) {
+        d.SetCallbackTarget(ATarget);
+        return true;
+    });
+}
+
+DRVCOM_EXPORT TPlgBool SetLogCallback(TPlgHandle AHandle, TLogCallback AValue) {
+    return WithDriver<TPlgBool>(AHandle, 0, [&](TSerialDriver& d) {
+        d.SetLogCallback(AValue);
+        return true;
+    });
+}
+
+// Nothing here takes long enough to report progress.
+DRVCOM_EXPORT TPlgBool SetProgressCallback(TPlgHandle AHandle, TProgressCallback) {
+    return WithDriver<TPlgBool>(AHandle, 0, [](TSerialDriver&) { return true; });
+}
+
+DRVCOM_EXPORT TPlgBool Connect(TPlgHandle AHandle) {
+    return WithDriver<TPlgBool>(AHandle, 0, [](TSerialDriver& d) { return d.Connect(); });
+}
+
+DRVCOM_EXPORT TPlgBool Disconnect(TPlgHandle AHandle) {
+    return WithDriver<TPlgBool>(AHandle, 0, [](TSerialDriver& d) { return d.Disconnect(); });
+}
+
+DRVCOM_EXPORT TPlgBool GetConnectionStatus(TPlgHandle AHandle) {
+    return WithDriver<TPlgBool>(AHandle, 0, [](TSerialDriver& d) { return d.Connected(); });
+}
+
+DRVCOM_EXPORT const char16_t* GetConnectionDescription(TPlgHandle AHandle) {
+    return WithDriver<const char16_t*>(AHandle, u"",
+                                       [](TSerialDriver& d) { return ReturnPluginText(d.Description()); });
+}
+
+DRVCOM_EXPORT TPlgBool DataSend(TPlgHandle AHandle, const uint8_t* AData, int32_t ACount) {
+    return WithDriver<TPlgBool>(AHandle, 0, [&](TSerialDriver& d) { return d.DataSend(AData, ACount); });
+}
+
+DRVCOM_EXPORT TPlgBool DataReceive(TPlgHandle AHandle, const uint8_t** AData, int32_t* ACount) {
+    if (!AData || !ACount)
+        return 0;
+    return WithDriver<TPlgBool>(AHandle, 0, [&](TSerialDriver& d) { return d.DataReceive(*AData, *ACount); });
+}

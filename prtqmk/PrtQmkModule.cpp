@@ -1,0 +1,26 @@
+#include "PrtQmkModule.h"
+
+namespace {
+
+// A non-owning pointer for handle 0, so callers treat both alike.
+std::shared_ptr<TProtocol> DefaultRef() {
+    return std::shared_ptr<TProtocol>(&DefaultProtocol(), [](TProtocol*) {});
+}
+
+} // namespace
+
+TPluginInstances<TProtocol>& ProtocolInstances() {
+    static TPluginInstances<TProtocol> instances;
+    return instances;
+}
+
+TProtocol& DefaultProtocol() {
+    static TProtocol instance(true, TSettings());
+    return instance;
+}
+
+std::shared_ptr<TProtocol> FindProtocol(TPlgHandle AHandle, bool AAllowDefault) {
+    if (AHandle == 0)
+        return AAllowDefault ? DefaultRef() : nullptr;
+    return ProtocolInstances().Find(AHandle);
+}

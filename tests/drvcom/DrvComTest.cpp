@@ -1,0 +1,278 @@
+// The serial driver plug-in through its real exports, against a pseudo-terminal peer.
+#include "PluginDriver.h"
+#include "PtyPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDriverPath = std::string(PX_BIN_DIR) + "/drvcom.so";
+
+struct TLogLine {
+    TLogType Type;
+    std::string Text;
+};
+std::mutex gLogLock;
+std::vector<TLogLine> gLog;
+
+void CaptureLog(uint64_t, TLogType AType, const char16_t* AText) {
+    std::lock_guard<std::mutex> guard(gLogLock);
+    gLog.push_back({AType, FromPluginText(AText)});
+}
+
+bool Logged(const std::string& APart) {
+    std::lock_guard<std::mutex> guard(gLogLock);
+    for (const auto& line : gLog)
+        if (line.Text.find(APart) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string Document(const std::string& AChildren) {
+    return "<?xml version=\"1.0\"?><serial_driver_configuration>" + AChildren +
+           "</serial_driver_configuration>";
+}
+
+std::string LineDocument(const std::string& APort, int AReadTimeout = 300) {
+    return Document("<port>" + APort + "</port><baud_rate>12</baud_rate><data_bits>1</data_bits>" +
+                    "<stop_bits>0</stop_bits><parity>0</parity><read_timeout>" +
+                    std::to_string(AReadTimeout) +
+                    "</read_timeout><inter_byte_timeout>50</inter_byte_timeout>");
+}
+
+// The value of one element in a saved document, "" when absent.
+std::string Element(const std::string& AXml, const std::string& AName) {
+    const std::string open = "<" + AName + ">";
+    const size_t start = AXml.find(open);
+    if (start == std::string::npos)
+        return {};
+    const size_t end = AXml.find("</" + AName + ">", start);
+    return AXml.substr(start + open.size(), end - start - open.size());
+}
+
+class DrvCom : public testing::Test {
+protected:
+    void SetUp() override {
+        FDriver = TPlugin::Create<TPluginDriver>(kDriverPath);
+        ASSERT_TRUE(FDriver->Loaded()) << FDriver->LoadError();
+        std::lock_guard<std::mutex> guard(gLogLock);
+        gLog.clear();
+    }
+    void TearDown() override {
+        for (const TPlgHandle handle : FHandles)
+            FDriver->Close(handle);
+        // Handle 0 keeps its settings for the whole module life: put the defaults back.
+        FDriver->PropLoad(0,
+                          Document("<port></port><baud_rate>9</baud_rate><data_bits>1</data_bits><stop_bits>0"
+                                   "</stop_bits><parity>0</parity><read_timeout>1000</read_timeout>"
+                                   "<inter_byte_timeout>5</inter_byte_timeout><reset_delay>2</reset_delay>"));
+    }
+
+    TPlgHandle OpenInstance() {
+        TPlgHandle handle = 0;
+        EXPECT_TRUE(FDriver->Open(handle));
+        FDriver->SetCallbackTarget(handle, 7);
+        FDriver->SetLogCallback(handle, CaptureLog);
+        FHandles.push_back(handle);
+        return handle;
+    }
+    TPlgHandle ConnectTo(TPtyPeer& APeer, int AReadTimeout = 300) {
+        const TPlgHandle handle = OpenInstance();
+        EXPECT_TRUE(FDriver->PropLoad(handle, LineDocument(APeer.SlavePath(), AReadTimeout)));
+        EXPECT_TRUE(FDriver->Connect(handle));
+        return handle;
+    }
+    std::vector<uint8_t> Receive(TPlgHandle AHandle, int32_t AWanted, bool& AOk) {
+        const uint8_t* data = nullptr;
+        int32_t count = AWanted;
+        AOk = FDriver->DataReceive(AHandle, data, count);
+        return AOk ? std::vector<uint8_t>(data, data + count) : std::vector<uint8_t>();
+    }
+
+    std::unique_ptr<TPluginDriver> FDriver;
+    std::vector<TPlgHandle> FHandles;
+};
+
+TEST_F(DrvCom, IdentifiesAsSerialDriverThatAnswersResets) {
+    EXPECT_EQ(FDriver->PluginID(), "drvcom");
+    EXPECT_EQ(FDriver->Kind(), static_cast<uint32_t>(pkDriver));
+    EXPECT_EQ(FDriver->IntfVersion(), 1u);
+    EXPECT_TRUE(FDriver->ResetReplies());
+    EXPECT_TRUE(FDriver->ExclusiveAccess());
+    EXPECT_FALSE(FDriver->HasProps());
+    EXPECT_FALSE(FDriver->Description().empty());
+}
+
+TEST_F(DrvCom, SettingsDocumentDefaultsAndRoundTrip) {
+    std::string xml;
+    ASSERT_TRUE(FDriver->PropSave(0, xml));
+    const std::vector<std::pair<std::string, std::string>> defaults{
+        {"port", ""},    {"baud_rate", "9"},       {"data_bits", "1"},         {"stop_bits", "0"},
+        {"parity", "0"}, {"read_timeout", "1000"}, {"inter_byte_timeout", "5"}};
+    size_t last = 0;
+    for (const auto& [name, value] : defaults) {
+        EXPECT_EQ(Element(xml, name), value) << name;
+        const size_t at = xml.find("<" + name + ">");
+        EXPECT_GT(at, last) << name << " out of order";
+        last = at;
+    }
+
+    // Root in other letter case; a value that is not a number keeps the old one.
+    const TPlgHandle handle = OpenInstance();
+    ASSERT_TRUE(FDriver->PropLoad(handle, "<Serial_Driver_Configuration><port>/dev/ttyS3</port>"
+                                          "<baud_rate>12</baud_rate><parity>x</parity>"
+                                          "<read_timeout>250</read_timeout></Serial_Driver_Configuration>"));
+    ASSERT_TRUE(FDriver->PropSave(handle, xml));
+    EXPECT_EQ(Element(xml, "port"), "/dev/ttyS3");
+    EXPECT_EQ(Element(xml, "baud_rate"), "12");
+    EXPECT_EQ(Element(xml, "parity"), "0");
+    EXPECT_EQ(Element(xml, "read_timeout"), "250");
+    EXPECT_EQ(FDriver->ConnectionDescription(handle), "/dev/ttyS3 (115200 Bd)");
+
+    EXPECT_FALSE(FDriver->PropLoad(handle, "this is not xml"));
+    EXPECT_FALSE(FDriver->PropLoad(handle, "<other><port>x</port></other>"));
+    ASSERT_TRUE(FDriver->PropSave(handle, xml));
+    EXPECT_EQ(Element(xml, "port"), "/dev/ttyS3");
+}
+
+TEST_F(DrvCom, TimeoutsAreClampedOnLoad) {
+    struct TCase {
+        const char* Element;
+        const char* Loaded;
+        const char* Stored;
+    };
+    for (const TCase& c : {TCase{"read_timeout", "5", "10"}, TCase{"read_timeout", "20000", "10000"},
+                           TCase{"inter_byte_timeout", "0", "1"}, TCase{"inter_byte_timeout", "-7", "1"}}) {
+        const TPlgHandle handle = OpenInstance();
+        const std::string name = c.Element;
+        ASSERT_TRUE(FDriver->PropLoad(handle, Document("<" + name + ">" + c.Loaded + "</" + name + ">")));
+        std::string xml;
+        ASSERT_TRUE(FDriver->PropSave(handle, xml));
+        EXPECT_EQ(Element(xml, name), c.Stored) << name << " " << c.Loaded;
+    }
+}
+
+TEST_F(DrvCom, NewInstancesStartFromTheDefaultInstance) {
+    const TPlgHandle before = OpenInstance();
+    ASSERT_TRUE(FDriver->PropLoad(0, Document("<port>/dev/ttyUSB7</port>")));
+    const TPlgHandle after = OpenInstance();
+    std::string xml;
+    ASSERT_TRUE(FDriver->PropSave(after, xml));
+    EXPECT_EQ(Element(xml, "port"), "/dev/ttyUSB7");
+    ASSERT_TRUE(FDriver->PropSave(before, xml));
+    EXPECT_EQ(Element(xml, "port"), "");
+}
+
+TEST_F(DrvCom, HandleRules) {
+    EXPECT_FALSE(FDriver->Connect(0));
+    EXPECT_FALSE(FDriver->Connect(987654));
+    TPlgHandle handle = 0;
+    ASSERT_TRUE(FDriver->Open(handle));
+    EXPECT_TRUE(FDriver->Close(handle));
+    EXPECT_FALSE(FDriver->Close(handle));
+    EXPECT_FALSE(FDriver->ConnectionStatus(handle));
+}
+
+TEST_F(DrvCom, SendsAndReceivesExactCounts) {
+    TPtyPeer peer;
+    const TPlgHandle handle = ConnectTo(peer);
+    EXPECT_TRUE(FDriver->ConnectionStatus(handle));
+
+    const std::vector<uint8_t> request{0xF1, 0x00, 0x10, 0x7F};
+    peer.Run({{request.size(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}});
+    ASSERT_TRUE(FDriver->DataSend(handle, request.data(), static_cast<int32_t>(request.size())));
+    bool ok = false;
+    EXPECT_EQ(Receive(handle, 4, ok), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Receive(handle, 6, ok), (std::vector<uint8_t>{5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(peer.Finish()[0], request);
+
+    // Wanted count 0: whatever is pending, possibly nothing.
+    EXPECT_TRUE(Receive(handle, 0, ok).empty());
+    EXPECT_TRUE(ok);
+    peer.Write({0x41, 0x42, 0x43});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Receive(handle, 0, ok), (std::vector<uint8_t>{0x41, 0x42, 0x43}));
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(DrvCom, ShortDeliveryFailsAfterTheTimeouts) {
+    TPtyPeer peer;
+    const TPlgHandle handle = ConnectTo(peer, 100);
+    peer.Write({1, 2, 3});
+    bool ok = true;
+    Receive(handle, 5, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Logged("received 3 of 5 bytes before the time-out"));
+    // Nothing at all: the read time-out.
+    Receive(handle, 1, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Logged("received 0 of 1 bytes"));
+    EXPECT_TRUE(FDriver->ConnectionStatus(handle));
+}
+
+TEST_F(DrvCom, VanishedLineFailsAtOnceWithAClearText) {
+    auto peer = std::make_unique<TPtyPeer>();
+    const TPlgHandle handle = ConnectTo(*peer, 10000);
+    peer->Vanish();
+    bool ok = true;
+    Receive(handle, 4, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Logged("is no longer available"));
+    EXPECT_FALSE(FDriver->ConnectionStatus(handle));
+    const uint8_t byte = 0x55;
+    EXPECT_FALSE(FDriver->DataSend(handle, &byte, 1));
+    EXPECT_TRUE(FDriver->Disconnect(handle));
+}
+
+TEST_F(DrvCom, ConnectFailuresAreLoggedInWords) {
+    struct TCase {
+        std::string Settings;
+        std::string Text;
+    };
+    for (const TCase& c :
+         {TCase{Document("<port>/dev/no-such-port</port>"), "Cannot open serial port /dev/no-such-port"},
+          TCase{Document("<port></port>"), "no port selected"},
+          TCase{Document("<port>/dev/null</port>"), "not a terminal device"}}) {
+        const TPlgHandle handle = OpenInstance();
+        ASSERT_TRUE(FDriver->PropLoad(handle, c.Settings));
+        EXPECT_FALSE(FDriver->Connect(handle)) << c.Text;
+        EXPECT_TRUE(Logged(c.Text)) << c.Text;
+        EXPECT_FALSE(FDriver->ConnectionStatus(handle));
+    }
+}
+
+TEST_F(DrvCom, BadSettingIndexIsRefusedAtConnect) {
+    TPtyPeer peer;
+    const TPlgHandle handle = OpenInstance();
+    ASSERT_TRUE(FDriver->PropLoad(handle, LineDocument(peer.SlavePath())));
+    ASSERT_TRUE(FDriver->PropLoad(handle, Document("<baud_rate>-1</baud_rate>")));
+    EXPECT_FALSE(FDriver->Connect(handle));
+    EXPECT_TRUE(Logged("no baud rate selected"));
+}
+
+TEST_F(DrvCom, ResetDelayComesFromTheSettingsAtConnect) {
+    TPtyPeer peer;
+    const TPlgHandle handle = OpenInstance();
+    EXPECT_EQ(FDriver->ResetDelay(), 2);
+    ASSERT_TRUE(FDriver->PropLoad(handle, LineDocument(peer.SlavePath())));
+    ASSERT_TRUE(FDriver->PropLoad(handle, Document("<reset_delay>0</reset_delay>")));
+    ASSERT_TRUE(FDriver->Connect(handle));
+    EXPECT_EQ(FDriver->ResetDelay(), 0);
+}
+
+TEST_F(DrvCom, EmptySendIsRefusedWithoutCallingTheDriver) {
+    TPtyPeer peer;
+    const TPlgHandle handle = ConnectTo(peer);
+    EXPECT_FALSE(FDriver->DataSend(handle, nullptr, 4));
+    const uint8_t byte = 1;
+    EXPECT_FALSE(FDriver->DataSend(handle, &byte, 0));
+    EXPECT_TRUE(peer.Drain(50).empty());
+}
+
+} // namespace
