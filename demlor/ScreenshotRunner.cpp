@@ -1,0 +1,59 @@
+#include "ScreenshotRunner.h"
+
+#include "Main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+constexpr int KTickMs = 100;
+constexpr int KMaxTicks = 300; // give up waiting for live values after 30 s
+} // namespace
+
+TScreenshotRunner::TScreenshotRunner(TMainForm& Form, const QString& Folder)
+    : QObject(&Form), FForm(Form), FFolder(Folder), FTimer(new QTimer(this)) {
+    connect(FTimer, &QTimer::timeout, this, &TScreenshotRunner::Step);
+    FTimer->start(KTickMs);
+}
+
+void TScreenshotRunner::Step() {
+    ++FTicks;
+    if (!FForm.IsLoaded())
+        return;
+    auto* connectAction = FForm.findChild<QAction*>(QStringLiteral("ACConnect"));
+    auto* readAction = FForm.findChild<QAction*>(QStringLiteral("ACRead"));
+    if (!FConnectRequested && connectAction && connectAction->isEnabled()) {
+        connectAction->trigger();
+        FConnectRequested = true;
+        return;
+    }
+    // Live values are there once Read is possible; a second more lets the display settle.
+    if (readAction && readAction->isEnabled())
+        ++FSettled;
+    if (FSettled < 1000 / KTickMs && FTicks < KMaxTicks)
+        return;
+    FTimer->stop();
+    Capture();
+}
+
+void TScreenshotRunner::Capture() {
+    QDir().mkpath(FFolder);
+    auto* pages = FForm.findChild<QTabWidget*>(QStringLiteral("PCConfig"));
+    int saved = 0;
+    for (int i = 0; pages && i < pages->count(); ++i) {
+        if (!pages->isTabVisible(i))
+            continue;
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QString name = QStringLiteral("%1/%2-%3.png")
+                                 .arg(FFolder)
+                                 .arg(i + 1, 2, 10, QLatin1Char('0'))
+                                 .arg(pages->widget(i)->objectName());
+        if (FForm.grab().save(name))
+            ++saved;
+    }
+    emit Done(saved > 0 ? 0 : 1);
+}

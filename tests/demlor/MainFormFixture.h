@@ -1,0 +1,79 @@
+#pragma once
+// Starts the real main window on the built runtime and plug-ins, with private documents and
+// configuration folders, and records the message boxes it shows.
+#include "AppPaths.h"
+#include "Main.h"
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+struct TShownMessage {
+    TMsgIcon Icon;
+    QString Text;
+};
+
+class MainFormFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FPrevious = SetMessageHook([this](TMsgIcon Icon, const QString& Text) {
+            FMessages.push_back({Icon, Text});
+            return Icon == TMsgIcon::Question ? FAnswer : TMsgAnswer::Ok;
+        });
+    }
+    void TearDown() override {
+        FForm.reset();
+        SetMessageHook(std::move(FPrevious));
+    }
+
+    TAppPaths Paths(const QString& ProgramFolder = QStringLiteral(PX_BIN_DIR)) {
+        return TAppPaths::Make(ProgramFolder, FHome.path() + "/Documents", FHome.path() + "/config");
+    }
+
+    // Builds the window and runs the first idle pass (start-up completion).
+    TMainForm& Start(const QStringList& Arguments = {}, const QString& ProgramFolder = QStringLiteral(PX_BIN_DIR)) {
+        FForm = std::make_unique<TMainForm>(Paths(ProgramFolder), Arguments);
+        FForm->IdlePass();
+        return *FForm;
+    }
+    // Lets the runtime deliver its events for a while.
+    void Pump(int Milliseconds = 100) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < Milliseconds)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    template <typename T>
+    T* Find(const char* Name) {
+        T* widget = FForm->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(widget, nullptr) << Name;
+        return widget;
+    }
+    bool Shown(const QString& Text) const {
+        for (const auto& m : FMessages)
+            if (m.Text == Text)
+                return true;
+        return false;
+    }
+    QString SettingsFile() { return Paths().SettingsFile; }
+    void WriteFile(const QString& Name, const QByteArray& Content) {
+        QFile file(Name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Content);
+    }
+    QByteArray ReadFile(const QString& Name) {
+        QFile file(Name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir FHome;
+    std::unique_ptr<TMainForm> FForm;
+    std::vector<TShownMessage> FMessages;
+    TMsgAnswer FAnswer = TMsgAnswer::Yes;
+    TMessageHook FPrevious;
+};
