@@ -4,6 +4,7 @@
 #include "PtyPeer.h"
 #include "TargetInfo.h"
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -465,6 +466,36 @@ TEST_F(PrtQmkWire, VanishedLineFailsFastWithTheDriversText) {
         driverText = driverText || line.Text.find("is no longer available") != std::string::npos;
     EXPECT_TRUE(driverText);
     EXPECT_FALSE(FLib.GetConnectionStatus(FHandle));
+}
+
+} // namespace
+
+namespace {
+
+// The host asks for status and description while the transfer thread works the line.
+TEST_F(PrtQmkWire, StatusAndDescriptionAreSafeDuringTransfers) {
+    Start();
+    const std::string description = Description();
+    std::atomic<bool> done = false;
+    std::atomic<int> wrong = 0;
+    std::thread host([&] {
+        while (!done) {
+            if (!FLib.GetConnectionStatus(FHandle) || Description() != description)
+                ++wrong;
+        }
+    });
+    const TBytes request = WithCrc({0xF1, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00});
+    const TBytes reply = WithCrc({0xB1, 1, 2, 3, 4});
+    std::vector<TPtyPeer::TStep> script(20, Step(request, reply));
+    FPeer.Run(script);
+    for (int i = 0; i < 20; ++i) {
+        uint8_t data[4] = {};
+        EXPECT_TRUE(FLib.DataRead(FHandle, 0, 0, data, 4));
+    }
+    FPeer.Finish();
+    done = true;
+    host.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
