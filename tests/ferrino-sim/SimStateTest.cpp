@@ -146,3 +146,19 @@ TEST(SimState, DamagedStateFileIsReportedAndNotOverwritten) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SimState, UnknownStationAnnouncesItselfOnce) {
+    constexpr uint32_t NewMacFlag = 98, NewMac = 304;
+    TSimProcess sim({"--new-station", "0.3"});
+    TSimLine line(sim.SlavePath());
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(line.ReadU8(NewMacFlag), 1);
+    EXPECT_EQ(line.Read(NewMac, 8), (TBytes{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0x02}));
+    ASSERT_TRUE(line.Write(NewMacFlag, {0}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(line.ReadU8(NewMacFlag), 0);
+}
+
+} // namespace

@@ -20,6 +20,7 @@ const char* const Usage =
     "  --crc-poly X --crc-start X --address-bytes N --max-payload N --base-address X\n"
     "  --fw-version M.N --fw-type C --name TEXT --serial X\n"
     "  --no-reset-reply --info-zero-prefix --reset-ms N --gap-ms N\n"
+    "  --new-station N        an unknown wireless station announces itself after N seconds\n"
     "  --corrupt-rate P --drop-rate P --delay-ms N --baud N --seed N\n";
 
 long long ParseInteger(const std::string& AText, long long AMin, long long AMax) {
@@ -105,6 +106,8 @@ const std::map<std::string, TValueHandler>& ValueOptions() {
                           const std::string& v) { o.ResetMs = static_cast<int>(ParseInteger(v, 0, 60000)); }},
         {"--gap-ms",
          [](TSimOptions& o, const std::string& v) { o.GapMs = static_cast<int>(ParseInteger(v, 1, 10000)); }},
+        {"--new-station",
+         [](TSimOptions& o, const std::string& v) { o.NewStationAfter = ParseNumber(v, 0, 1e6); }},
         {"--corrupt-rate",
          [](TSimOptions& o, const std::string& v) { o.CorruptRate = ParseNumber(v, 0, 1); }},
         {"--drop-rate", [](TSimOptions& o, const std::string& v) { o.DropRate = ParseNumber(v, 0, 1); }},

@@ -29,6 +29,7 @@ struct TSimOptions {
     bool InfoZeroPrefix = false; // sends a 0 byte before the "DI" signature
     int ResetMs = 500;           // the unit is deaf while it restarts
     int GapMs = 30;              // silence that ends a broken or partial request
+    double NewStationAfter = 0;  // seconds until an unknown wireless station announces itself; 0: never
 
     double CorruptRate = 0;
     double DropRate = 0;

@@ -342,6 +342,12 @@ void TUnitModel::EraseStatistics() {
     FTodayInput = 0;
 }
 
+void TUnitModel::AnnounceStation() {
+    const uint8_t mac[8] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0x02};
+    FMemory.Write(NewMac, mac);
+    FMemory.SetU8(NewMacFlag, 1);
+}
+
 void TUnitModel::ApplyClockSetting(TClock::time_point ANow) {
     std::tm wanted{};
     wanted.tm_mday = FMemory.U8(SetDay);

@@ -35,6 +35,8 @@ public:
     void Tick(TClock::time_point ANow);
     TWriteEffects AfterWrite(uint32_t AAddress, size_t ACount, TClock::time_point ANow);
     void EraseStatistics();
+    // An unknown wireless station reports its MAC address.
+    void AnnounceStation();
 
 private:
     void WriteIdentity();

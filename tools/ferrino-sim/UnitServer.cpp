@@ -77,6 +77,11 @@ void TUnitServer::Serve(TSteady::time_point ANow, bool AReceived) {
         FModel.Tick(TUnitModel::TClock::now());
         FLastTick = ANow;
     }
+    if (FOptions.NewStationAfter > 0 && !FStationAnnounced &&
+        ANow - FStarted >= std::chrono::duration<double>(FOptions.NewStationAfter)) {
+        FModel.AnnounceStation();
+        FStationAnnounced = true;
+    }
     if (ANow < FDeafUntil) {
         FBuffer.clear();
         return;

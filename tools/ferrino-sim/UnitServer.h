@@ -67,9 +67,11 @@ private:
     bool FBootloader = false;
     bool FLoggedOn = false;
     bool FFirmwareChanged = false;
+    bool FStationAnnounced = false;
     bool FDiscarding = false; // a broken request: drop everything until the line is quiet
     std::vector<uint8_t> FBuffer;
     TSteady::time_point FLastByte{};
     TSteady::time_point FDeafUntil{};
     TSteady::time_point FLastTick{};
+    TSteady::time_point FStarted = TSteady::now();
 };
