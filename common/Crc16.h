@@ -13,14 +13,17 @@ public:
     uint16_t Polynomial() const { return FPolynomial; }
     // Continues a running CRC over the bytes.
     uint16_t Update(uint16_t crc, const uint8_t* data, size_t count) const;
-    uint16_t Compute(uint16_t start, const uint8_t* data, size_t count) const { return Update(start, data, count); }
+    uint16_t Compute(uint16_t start, const uint8_t* data, size_t count) const {
+        return Update(start, data, count);
+    }
     uint16_t Compute(uint16_t start, std::span<const uint8_t> data) const {
         return Update(start, data.data(), data.size());
     }
 
 private:
     uint16_t FPolynomial;
-    std::array<uint16_t, 256> FTable;
+    // FTable[k][b]: the CRC of byte b followed by k zero bytes (slicing by eight).
+    std::array<std::array<uint16_t, 256>, 8> FTable;
 };
 
 // One-shot form; the table for the polynomial is built once per distinct polynomial in use.

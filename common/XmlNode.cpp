@@ -225,7 +225,7 @@ void TXmlNode::SetAsInteger(int32_t AValue) {
 }
 
 void TXmlNode::SetAsBoolean(bool AValue) {
-    FValue = AValue ? "1" : "0";
+    FValue.assign(1, AValue ? '1' : '0');
 }
 
 void TXmlNode::SetAsFloat(double AValue) {
