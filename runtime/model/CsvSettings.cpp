@@ -2,6 +2,7 @@
 
 #include "FloatText.h"
 #include "IntText.h"
+#include "NumberText.h"
 #include "TextUtils.h"
 #include "Xml.h"
 
@@ -107,8 +108,9 @@ void TCSVSettings::Save(TXmlNode& ANode) const {
     const auto add = [&](std::string_view AName, const std::string& AText) {
         node->Children().AddNode(AName, AText);
     };
+    // Shortest exact form: a time start read back is the same instant.
     const auto number = [](double AValue) {
-        return FloatToGeneral(AValue, 15, RegionalSettings()->DecimalSeparator);
+        return FloatToShortestText(AValue, RegionalSettings()->DecimalSeparator);
     };
     add("delimiter", std::string(1, FDelimiter));
     add("time_column", FTimeColumn ? "1" : "0");
