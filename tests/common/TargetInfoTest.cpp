@@ -345,3 +345,47 @@ TEST(TargetSystems, LookupAddsOnlyWhenAsked) {
 }
 
 } // namespace
+
+namespace {
+
+// Every prefix of a real block and a run of random blocks parse without reading past the end
+// (the sanitizer builds watch the reads).
+TEST(TargetInfo, TruncatedAndRandomBlocksAreSafe) {
+    TTargetSystem source;
+    source.FVersionString = "1.0";
+    source.FName = "with \"quotes\"\nand lines";
+    source.FDescription = "desc";
+    const TBytes block = source.GetInfoString();
+    for (size_t length = 0; length <= block.size(); ++length) {
+        const TBytes prefix(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(length));
+        TTargetSystem parsed;
+        const bool ok = parsed.SetInfoString(prefix);
+        if (length < TTargetSystem::CurrentHeaderSize) {
+            EXPECT_FALSE(ok) << length;
+        }
+        if (length == block.size()) {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(parsed.FName, source.FName);
+        }
+    }
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        TBytes random(next() % 120);
+        for (auto& b : random)
+            b = next();
+        if (round % 2 == 0 && random.size() >= 4) {
+            random[0] = 'D';
+            random[1] = 'I';
+            random[3] = 0;
+            random[2] = static_cast<uint8_t>(random[2] % 6);
+        }
+        TTargetSystem parsed;
+        parsed.SetInfoString(random);
+    }
+}
+
+} // namespace
