@@ -11,6 +11,7 @@
 // destroying are iterative, so any nesting depth is safe.
 #include "ByteScrambler.h"
 #include "DateTime.h"
+#include "XmlName.h"
 
 #include <cstdint>
 #include <functional>
@@ -143,7 +144,7 @@ public:
     TXmlNode(const TXmlNode&) = delete;
     TXmlNode& operator=(const TXmlNode&) = delete;
 
-    const std::string& Name() const { return FName; }
+    const std::string& Name() const { return FName.Get(); }
     // Clears the attributes; strips a leading "<" and a trailing ">", trims, and when the
     // text holds "=" takes the name up to the first space and parses the rest as
     // name="value" attributes.
@@ -159,7 +160,7 @@ public:
     // Number of ancestors.
     int32_t Level() const;
     bool IsLeafNode() const;
-    TXmlDialect Dialect() const { return FDialect; }
+    TXmlDialect Dialect() const { return FName.Flag() ? TXmlDialect::Configurator : TXmlDialect::Standard; }
     // Removes attributes and children (name and text stay).
     void Clear();
     // Deep copy of name, text, attributes and children (the parent stays).
@@ -204,16 +205,18 @@ private:
     friend class TXmlParser;
     struct TExtras;
     TExtras& Extras();
+    // SetName's work; the parser passes its name cache and the configurator's lower-casing.
+    void ApplyTag(std::string_view AText, TXmlNameCache* ACache, bool ALowerCaseName);
     void CopyOwnData(const TXmlNode& ASource);
     // Moves every descendant out into AInto (children first detached), without recursion.
     void DetachChildren(std::vector<std::unique_ptr<TXmlNode>>& AInto);
 
-    std::string FName;
+    // Kept small: a parsed document holds one node per element, mostly leaves.
+    TXmlName FName; // its flag bit marks the configurator dialect
     std::string FValue;
     TXmlNode* FParent = nullptr;
     // Children and attributes, allocated on first use: most nodes are leaves without attributes.
     std::unique_ptr<TExtras> FExtras;
-    TXmlDialect FDialect;
 };
 
 // The document.

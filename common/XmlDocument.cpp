@@ -12,9 +12,27 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-void AppendTag(std::string& AOut, const TXmlNode& ANode, bool AOpening) {
-    AOut += AOpening ? "<" : "</";
-    AOut += ANode.Name();
+// Output targets of the writer: the first pass only counts, the second appends.
+struct TSizeSink {
+    size_t Size = 0;
+    void Add(std::string_view AText) { Size += AText.size(); }
+    void Add(size_t ACount, char) { Size += ACount; }
+    // Decoded text is never longer than its stored form.
+    void AddLeaf(const TXmlNode& ANode, bool) { Size += ANode.AsString().size(); }
+};
+
+struct TStringSink {
+    std::string& Out;
+    void Add(std::string_view AText) { Out.append(AText); }
+    void Add(size_t ACount, char AChar) { Out.append(ACount, AChar); }
+    void AddLeaf(const TXmlNode& ANode, bool ADecode) {
+        Out.append(ADecode ? ANode.AsDisplayString() : ANode.AsString());
+    }
+};
+
+template <typename TSink> void AddTag(TSink& AOut, const TXmlNode& ANode, bool AOpening) {
+    AOut.Add(AOpening ? "<" : "</");
+    AOut.Add(ANode.Name());
     if (AOpening) {
         const TXmlNodeAttributes& attributes = ANode.Attributes();
         // The configurator dialect writes its one attribute only when it has a name.
@@ -23,14 +41,65 @@ void AppendTag(std::string& AOut, const TXmlNode& ANode, bool AOpening) {
             const TXmlNodeAttribute& attribute = *attributes[i];
             if (single && (i > 0 || attribute.Name().empty()))
                 break;
-            AOut += ' ';
-            AOut += attribute.Name();
-            AOut += "=\"";
-            AOut += attribute.Value();
-            AOut += '"';
+            AOut.Add(" ");
+            AOut.Add(attribute.Name());
+            AOut.Add("=\"");
+            AOut.Add(attribute.Value());
+            AOut.Add("\"");
         }
     }
-    AOut += '>';
+    AOut.Add(">");
+}
+
+// Depth-first over a work list of (node, next child index): any depth is safe.
+template <typename TSink>
+void AddNodes(TSink& AOut, const TXmlNodeList& ANodes, bool AAutoIndent, bool ADecodeLeaves) {
+    std::vector<std::pair<const TXmlNode*, int32_t>> stack;
+    for (const auto& top : ANodes) {
+        stack.emplace_back(top.get(), -1);
+        while (!stack.empty()) {
+            auto& [node, next] = stack.back();
+            const size_t indent = AAutoIndent ? 2 * (stack.size() - 1) : 0;
+            if (next < 0 && node->IsLeafNode()) {
+                AOut.Add(indent, ' ');
+                AddTag(AOut, *node, true);
+                AOut.AddLeaf(*node, ADecodeLeaves);
+                AddTag(AOut, *node, false);
+                AOut.Add("\r\n");
+                stack.pop_back();
+                continue;
+            }
+            if (next < 0) {
+                AOut.Add(indent, ' ');
+                AddTag(AOut, *node, true);
+                AOut.Add("\r\n");
+                next = 0;
+            }
+            const TXmlNodeList& children = node->Children();
+            if (next < children.Count()) {
+                const TXmlNode* child = children[next++];
+                stack.emplace_back(child, -1);
+                continue;
+            }
+            AOut.Add(indent, ' ');
+            AddTag(AOut, *node, false);
+            AOut.Add("\r\n");
+            stack.pop_back();
+        }
+    }
+}
+
+// Removes every CR LF pair in place.
+void RemoveLineBreaks(std::string& AText) {
+    size_t to = 0;
+    for (size_t from = 0; from < AText.size(); ++from) {
+        if (AText[from] == '\r' && from + 1 < AText.size() && AText[from + 1] == '\n') {
+            ++from;
+            continue;
+        }
+        AText[to++] = AText[from];
+    }
+    AText.resize(to);
 }
 
 std::string ReadWholeFile(const std::string& AFileName) {
@@ -77,48 +146,22 @@ std::string TXml::Write(bool ADecodeLeaves) const {
     std::string out;
     if (FNodes.Empty())
         return out;
+    std::string header;
     if (FIncludeHeader) {
-        out += "<?xml version=\"1.0\"";
+        header = "<?xml version=\"1.0\"";
         if (!FEncoding.empty())
-            out += " encoding=\"" + FEncoding + "\"";
-        out += "?>\r\n";
+            header += " encoding=\"" + FEncoding + "\"";
+        header += "?>\r\n";
     }
-    // Depth-first over a work list of (node, next child index): any depth is safe.
-    std::vector<std::pair<const TXmlNode*, int32_t>> stack;
-    for (const auto& top : FNodes) {
-        stack.emplace_back(top.get(), -1);
-        while (!stack.empty()) {
-            auto& [node, next] = stack.back();
-            const size_t indent = FAutoIndent ? 2 * (stack.size() - 1) : 0;
-            if (next < 0 && node->IsLeafNode()) {
-                out.append(indent, ' ');
-                AppendTag(out, *node, true);
-                out += ADecodeLeaves ? node->AsDisplayString() : node->AsString();
-                AppendTag(out, *node, false);
-                out += "\r\n";
-                stack.pop_back();
-                continue;
-            }
-            if (next < 0) {
-                out.append(indent, ' ');
-                AppendTag(out, *node, true);
-                out += "\r\n";
-                next = 0;
-            }
-            const TXmlNodeList& children = node->Children();
-            if (next < children.Count()) {
-                const TXmlNode* child = children[next++];
-                stack.emplace_back(child, -1);
-                continue;
-            }
-            out.append(indent, ' ');
-            AppendTag(out, *node, false);
-            out += "\r\n";
-            stack.pop_back();
-        }
-    }
+    // Sized first, so the text is built in one allocation.
+    TSizeSink size;
+    AddNodes(size, FNodes, FAutoIndent, ADecodeLeaves);
+    out.reserve(header.size() + size.Size);
+    out = header;
+    TStringSink sink{out};
+    AddNodes(sink, FNodes, FAutoIndent, ADecodeLeaves);
     if (!FLineBreaks)
-        out = ReplaceAll(out, "\r\n", "");
+        RemoveLineBreaks(out);
     return out;
 }
 

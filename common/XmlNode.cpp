@@ -54,7 +54,9 @@ void ParseAttributes(std::string_view ARest, TXmlNodeAttributes& AAttributes) {
 
 } // namespace
 
-TXmlNode::TXmlNode(TXmlDialect ADialect) : FDialect(ADialect) {}
+TXmlNode::TXmlNode(TXmlDialect ADialect) {
+    FName.SetFlag(ADialect == TXmlDialect::Configurator);
+}
 
 TXmlNode::~TXmlNode() {
     if (!IsLeafNode())
@@ -63,7 +65,7 @@ TXmlNode::~TXmlNode() {
 
 TXmlNode::TExtras& TXmlNode::Extras() {
     if (!FExtras)
-        FExtras = std::make_unique<TExtras>(this, FDialect);
+        FExtras = std::make_unique<TExtras>(this, Dialect());
     return *FExtras;
 }
 
@@ -76,6 +78,10 @@ void TXmlNode::DetachChildren(std::vector<std::unique_ptr<TXmlNode>>& AInto) {
 }
 
 void TXmlNode::SetName(std::string_view AText) {
+    ApplyTag(AText, nullptr, false);
+}
+
+void TXmlNode::ApplyTag(std::string_view AText, TXmlNameCache* ACache, bool ALowerCaseName) {
     if (FExtras)
         FExtras->Attributes.Clear();
     if (!AText.empty() && AText.front() == '<')
@@ -83,14 +89,23 @@ void TXmlNode::SetName(std::string_view AText) {
     if (!AText.empty() && AText.back() == '>')
         AText.remove_suffix(1);
     AText = TrimChars(AText, kBlankChars);
-    if (AText.find('=') == std::string_view::npos) {
-        FName.assign(AText);
-        return;
+    std::string_view name = AText;
+    if (AText.find('=') != std::string_view::npos) {
+        const size_t space = AText.find(' ');
+        name = AText.substr(0, space);
+        if (space != std::string_view::npos)
+            ParseAttributes(AText.substr(space + 1), Extras().Attributes);
     }
-    const size_t space = AText.find(' ');
-    FName.assign(AText.substr(0, space));
-    if (space != std::string_view::npos)
-        ParseAttributes(AText.substr(space + 1), Extras().Attributes);
+    std::string lowered;
+    if (ALowerCaseName) {
+        lowered = LowerCaseAscii(name);
+        name = lowered;
+    }
+    const std::string* pooled = ACache ? ACache->Intern(name) : nullptr;
+    if (pooled)
+        FName.AssignShared(pooled);
+    else
+        FName.Assign(name);
 }
 
 TXmlNodeList& TXmlNode::Children() {
@@ -135,7 +150,7 @@ void TXmlNode::Clear() {
 }
 
 void TXmlNode::CopyOwnData(const TXmlNode& ASource) {
-    FName = ASource.FName;
+    FName.CopyFrom(ASource.FName);
     FValue = ASource.FValue;
     if (ASource.Attributes().Count() > 0)
         Attributes().Assign(ASource.Attributes());
@@ -148,14 +163,14 @@ void TXmlNode::Assign(const TXmlNode& ASource) {
         return;
     // Built aside first (the source may be a descendant of this node), breadth by breadth
     // from a work list, so deep trees never recurse.
-    TXmlNode copy(FDialect);
+    TXmlNode copy(Dialect());
     copy.CopyOwnData(ASource);
     std::vector<std::pair<const TXmlNode*, TXmlNode*>> pending{{&ASource, &copy}};
     while (!pending.empty()) {
         const auto [source, target] = pending.back();
         pending.pop_back();
         for (const auto& child : source->Children()) {
-            auto node = std::make_unique<TXmlNode>(child->FDialect);
+            auto node = std::make_unique<TXmlNode>(child->Dialect());
             node->CopyOwnData(*child);
             TXmlNode* added = target->Children().PokeNode(std::move(node));
             if (!child->IsLeafNode())
@@ -181,14 +196,14 @@ TXmlNode* TXmlNode::FindChild(std::string_view AName) const {
 }
 
 void TXmlNode::SetAsString(std::string_view AValue) {
-    if (FDialect == TXmlDialect::Standard)
+    if (Dialect() == TXmlDialect::Standard)
         FValue = XmlEscapeText(AValue);
     else if (AValue.find('\0') == std::string_view::npos)
         FValue.assign(AValue);
 }
 
 std::string TXmlNode::AsDisplayString() const {
-    return XmlDecodeText(FValue, FDialect);
+    return XmlDecodeText(FValue, Dialect());
 }
 
 void TXmlNode::SetAsDisplayString(std::string_view AValue) {

@@ -52,9 +52,7 @@ private:
 
     TXmlNode* NewNode(TXmlNodeList& AList, std::string_view ATag) {
         auto node = std::make_unique<TXmlNode>(FDialect);
-        node->SetName(ATag);
-        if (FDialect == TXmlDialect::Configurator)
-            node->FName = LowerCaseAscii(node->FName);
+        node->ApplyTag(ATag, &FNames, FDialect == TXmlDialect::Configurator);
         return AList.Adopt(node);
     }
 
@@ -87,6 +85,7 @@ private:
     TXmlDialect FDialect;
     bool FKeepLineBreaks;
     TXmlNode* FCurrent = nullptr;
+    TXmlNameCache FNames;
 };
 
 void ParseXmlText(TXmlNodeList& ANodes, std::string_view AText, bool AKeepLineBreaks) {

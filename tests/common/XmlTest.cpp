@@ -505,3 +505,31 @@ TEST(XmlConfiguratorDialect, ValuesAttributeAndFileRoundTrip) {
     EXPECT_EQ(ReadBytes(path), bytes);
     std::remove(path.c_str());
 }
+
+TEST(XmlName, PooledOrOwnedNamesKeepTheNodeDialect) {
+    auto xml = Parse("<r><same>1</same><same>2</same></r>", TXmlDialect::Configurator);
+    const TXmlNode* first = xml->Root()->Children()[0];
+    const TXmlNode* second = xml->Root()->Children()[1];
+    EXPECT_EQ(&first->Name(), &second->Name()); // one pooled text for a repeated name
+    EXPECT_EQ(first->Dialect(), TXmlDialect::Configurator);
+
+    TXmlNode node(TXmlDialect::Configurator);
+    node.SetName("own");
+    node.SetName(node.Name() + "_more");
+    EXPECT_EQ(node.Name(), "own_more");
+    EXPECT_EQ(node.Dialect(), TXmlDialect::Configurator);
+    node.Assign(*first);
+    EXPECT_EQ(node.Name(), "same");
+    EXPECT_EQ(node.Dialect(), TXmlDialect::Configurator);
+    node.SetName("");
+    EXPECT_EQ(node.Name(), "");
+
+    // Long or numerous distinct names still parse (owned once the pool declines them).
+    std::string text = "<r>";
+    for (int i = 0; i < 20000; ++i)
+        text += "<n" + std::to_string(i) + std::string(i % 100, 'x') + "/>";
+    text += "</r>";
+    auto many = Parse(text);
+    ASSERT_EQ(many->Root()->Children().Count(), 20000);
+    EXPECT_EQ(many->Root()->Children()[19999]->Name(), "n19999" + std::string(99, 'x'));
+}
