@@ -266,7 +266,9 @@ private:
     void ResizeSamples();
     void ResetToNew();
 
-    const uint8_t* ElementPtr(const TItemBytes& ASample, int32_t AIndex) const;
+    static constexpr size_t NoElement = static_cast<size_t>(-1);
+    // Byte offset of element AIndex in a sample; NoElement when it lies outside.
+    size_t ElementOffset(const TItemBytes& ASample, int32_t AIndex) const;
     TValue ElementOf(const TItemBytes& ASample, int32_t AIndex) const;
     bool CheckMinMax(int32_t AIndex);
     bool CheckMinMaxAll();

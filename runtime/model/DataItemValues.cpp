@@ -19,17 +19,17 @@ bool AsciiText(const TDataItem& AItem) {
 
 } // namespace
 
-const uint8_t* TDataItem::ElementPtr(const TItemBytes& ASample, int32_t AIndex) const {
+size_t TDataItem::ElementOffset(const TItemBytes& ASample, int32_t AIndex) const {
     const int32_t size = DataTypeByteSize();
     if (AIndex < 0 || AIndex >= FCount || size <= 0)
-        return nullptr;
+        return NoElement;
     const size_t end = static_cast<size_t>(AIndex + 1) * static_cast<size_t>(size);
-    return end <= ASample.size() ? ASample.data() + end - static_cast<size_t>(size) : nullptr;
+    return end <= ASample.size() ? end - static_cast<size_t>(size) : NoElement;
 }
 
 TValue TDataItem::ElementOf(const TItemBytes& ASample, int32_t AIndex) const {
-    const uint8_t* element = ElementPtr(ASample, AIndex);
-    return element ? DecodeElement(Layout(), element) : Zero();
+    const size_t offset = ElementOffset(ASample, AIndex);
+    return offset != NoElement ? DecodeElement(Layout(), ASample.data() + offset) : Zero();
 }
 
 TValue TDataItem::ValuesAsRec(int32_t AIndex) const {
@@ -46,8 +46,9 @@ void TDataItem::SetSampleValue(int32_t ASample, int32_t AIndex, const TValue& AV
     if (ASample < 0 || ASample >= static_cast<int32_t>(FValues.size()))
         return;
     TItemBytes& sample = FValues[static_cast<size_t>(ASample)];
-    if (ElementPtr(sample, AIndex))
-        EncodeElement(Layout(), const_cast<uint8_t*>(ElementPtr(sample, AIndex)), AValue);
+    const size_t offset = ElementOffset(sample, AIndex);
+    if (offset != NoElement)
+        EncodeElement(Layout(), sample.data() + offset, AValue);
 }
 
 double TDataItem::TimeStamps(int32_t AIndex) const {
@@ -64,7 +65,8 @@ void TDataItem::SetTimeStamp(int32_t AIndex, double AValue) {
 // --- min/max check and observed range
 
 bool TDataItem::CheckMinMax(int32_t AIndex) {
-    if (!FMinMaxCheck || FFormat == ifAscii || FValues.empty() || !ElementPtr(FValues[0], AIndex))
+    if (!FMinMaxCheck || FFormat == ifAscii || FValues.empty() ||
+        ElementOffset(FValues[0], AIndex) == NoElement)
         return false;
     TValue value = ValuesAsRec(AIndex);
     if (!ValueClamp(value, FMinimum, FMaximum, Signed()))
@@ -102,7 +104,7 @@ bool TDataItem::WidenRange() {
 // --- local values
 
 void TDataItem::SetValuesAsRec(int32_t AIndex, const TValue& AValue) {
-    if (FValues.empty() || !ElementPtr(FValues[0], AIndex))
+    if (FValues.empty() || ElementOffset(FValues[0], AIndex) == NoElement)
         return;
     const TValue old = ValuesAsRec(AIndex);
     if (ValueEqual(old, AValue))
@@ -144,7 +146,7 @@ bool TDataItem::SetValuesToWriteAsRec(int32_t AIndex, const TValue& AValue) {
         LogCannotWrite();
         return false;
     }
-    if (!ElementPtr(FValues[0], AIndex))
+    if (ElementOffset(FValues[0], AIndex) == NoElement)
         return false;
     if (FUsage == iuParam) {
         const TValue old = ValuesAsRec(AIndex);
@@ -238,8 +240,8 @@ bool TDataItem::SetAllValuesToWriteAsText(const std::string& AValue) {
         if (FUsage == iuParam) {
             SetSampleValue(0, i, code);
             CheckMinMax(i);
-        } else if (ElementPtr(data, i)) {
-            EncodeElement(Layout(), data.data() + i, code);
+        } else if (ElementOffset(data, i) != NoElement) {
+            EncodeElement(Layout(), data.data() + ElementOffset(data, i), code);
         }
     }
     if (!changed)
