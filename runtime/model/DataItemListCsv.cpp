@@ -190,10 +190,9 @@ bool TDataItemList::ImportFromCSV(const std::string& AFileName, const TCSVSettin
             const size_t present = (std::min(fields.size(), maxFields) + columns - 1) / columns;
             if (l == 0) {
                 if (fields.size() > maxFields)
-                    DoLog(lgWarning, "File " + Quoted(AFileName) + " holds more data items than the " +
-                                         std::to_string(FMaxImportItems) +
-                                         " one import may create; the rest is "
-                                         "ignored.");
+                    DoLog(lgError, "File " + Quoted(AFileName) + " holds more data items than the " +
+                                       std::to_string(FMaxImportItems) +
+                                       " one import may create; the rest is ignored.");
                 for (size_t m = 0; m < present; ++m) {
                     TDataItem* item = Items(Add(CreateItem()));
                     item->LockUpdate();

@@ -342,7 +342,9 @@ TEST(DataItemList, CsvImportShapesAndFailures) {
     EXPECT_TRUE(f.List.ImportFromCSV(file.Path(), settings));
     EXPECT_EQ(f.List.Count(), 50);
     ASSERT_FALSE(f.Log.empty());
-    EXPECT_EQ(f.Log[0].first, lgWarning);
+    EXPECT_EQ(f.Log[0].first, lgError);
+    EXPECT_NE(f.Log[0].second.find("holds more data items than the 50 one import may create"),
+              std::string::npos);
 
     file.Write("");
     f.Log.clear();
