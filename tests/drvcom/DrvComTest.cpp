@@ -276,3 +276,37 @@ TEST_F(DrvCom, EmptySendIsRefusedWithoutCallingTheDriver) {
 }
 
 } // namespace
+
+namespace {
+
+const std::string kTestPlugins = std::string(PX_BIN_DIR) + "/../tests/plugins/";
+
+TEST(PluginDriver, LibraryOfAnotherKindIsLoadedButNotUsable) {
+    const auto driver = TPlugin::Create<TPluginDriver>(std::string(PX_BIN_DIR) + "/prtqmk.so");
+    EXPECT_NE(driver->Module(), nullptr);
+    EXPECT_FALSE(driver->Loaded());
+    TPlgHandle handle = 0;
+    ASSERT_TRUE(driver->Open(handle)); // a common export
+    const uint8_t byte = 0;
+    EXPECT_FALSE(driver->DataSend(handle, &byte, 1));
+    EXPECT_FALSE(driver->Connect(handle));
+    driver->Close(handle);
+}
+
+TEST(PluginDriver, BytesClaimedWithoutABufferAreAFailure) {
+    const auto driver = TPlugin::Create<TPluginDriver>(kTestPlugins + "drvcom_nullbuffer.so");
+    ASSERT_TRUE(driver->Loaded());
+    TPlgHandle handle = 0;
+    ASSERT_TRUE(driver->Open(handle));
+    // Without "PropGet" the reset delay becomes 0 at the first connect.
+    EXPECT_EQ(driver->ResetDelay(), 2);
+    EXPECT_TRUE(driver->Connect(handle));
+    EXPECT_EQ(driver->ResetDelay(), 0);
+    for (const int32_t wanted : {0, 3}) {
+        const uint8_t* data = nullptr;
+        int32_t count = wanted;
+        EXPECT_FALSE(driver->DataReceive(handle, data, count)) << wanted;
+    }
+}
+
+} // namespace

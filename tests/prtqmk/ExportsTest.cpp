@@ -281,3 +281,20 @@ TEST_F(PrtQmkLocalization, LoadRules) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrtQmk, DriverThatClaimsBytesWithoutABufferFailsTheRead) {
+    const TPlgHandle handle = Open();
+    ASSERT_TRUE(FLib.SetDriver(handle, DriverPath("../tests/plugins/drvcom_nullbuffer.so").c_str()));
+    ASSERT_TRUE(FLib.PropLoad(handle, ProtocolSettings("<error_delay>0</error_delay>").c_str()));
+    ASSERT_TRUE(FLib.Connect(handle));
+    uint8_t data[4] = {};
+    EXPECT_FALSE(FLib.DataRead(handle, 0, 0, data, 4));
+    EXPECT_TRUE(TLogCapture::Has(lWarning, "Protocol error: Error while reading data from device nowhere!"));
+    const uint8_t* out = nullptr;
+    uint32_t count = 0;
+    EXPECT_FALSE(FLib.Terminal(handle, 0, 1, nullptr, 0, &out, &count));
+}
+
+} // namespace
