@@ -19,7 +19,8 @@ int RunDemlor(int argc, char* argv[]) {
     app.setQuitOnLastWindowClosed(false);
     QStringList arguments = app.arguments().mid(1);
     QString screenshots;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots")); at >= 0 && at + 1 < arguments.size()) {
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots"));
+        at >= 0 && at + 1 < arguments.size()) {
         screenshots = arguments[at + 1];
         arguments.remove(at, 2);
     }

@@ -223,6 +223,7 @@ void TMainForm::DoConnect() {
     ClearWriteState();
     FReadEnabled = FWriteEnabled = false;
     FTriggerRead = true;
+    FFirmwareWarned = false;
     FLoginRequests = 0;
     FDataItems->ResetDataReceived();
     FDeviceMap->FDItemFWVersion->ForceUpdate();
@@ -383,7 +384,10 @@ void TMainForm::AttachItemUpdate(bool Attach) {
 
 void TMainForm::EventError(TPXErrorCode ErrorCode, const std::string& Text) {
     Guarded("EventError", [&] {
-        const QString text = QString::fromStdString(Text);
+        QString text = QString::fromStdString(Text);
+        // The runtime's login trace carries the password: it never reaches the log.
+        if (const qsizetype at = text.indexOf(QLatin1String("password: ")); at >= 0)
+            text = text.left(at + 10) + QStringLiteral("***");
         if (ErrorCode == pxerrError)
             Log(llError, text, true);
         else if (ErrorCode == pxerrWarning)
@@ -514,10 +518,13 @@ void TMainForm::CheckFirmware(TPXDataItem& Item) {
         FReadEnabled = FWriteEnabled = !FBootMode;
         return;
     }
-    if (FReadEnabled)
+    // Told once per connection: Read starts disabled after Connect, so "only when Read was
+    // enabled" alone would never tell about a unit that is incompatible from the start.
+    if (FReadEnabled || !FFirmwareWarned)
         ShowMessage(this, TMsgIcon::Stop,
                     QStringLiteral("Incompatible firmware! Read and Write functions not possible!\n"
                                    "Download compatible firmware or use compatible version of SW Demlor!"));
+    FFirmwareWarned = true;
     FReadEnabled = FWriteEnabled = false;
 }
 

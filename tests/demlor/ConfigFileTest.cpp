@@ -38,7 +38,8 @@ TEST_F(ConfigFile, EveryIdentifiedItemRoundTrips) {
     EXPECT_TRUE(Shown(QStringLiteral("Configuration file has been saved.")));
 
     const QByteArray saved = ReadFile(first);
-    EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ferrino_settings>\r\n"));
+    EXPECT_TRUE(
+        saved.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ferrino_settings>\r\n"));
     EXPECT_EQ(saved.count("</"), 861 + 1); // one element per identified item, and the root
     EXPECT_TRUE(saved.contains("&amp;&lt;x&gt;"));
 

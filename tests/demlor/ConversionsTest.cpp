@@ -8,7 +8,9 @@ namespace {
 // Runs the body under a given default locale and restores the previous one.
 class LocaleScope {
 public:
-    explicit LocaleScope(const char* Name) : FOld(QLocale()) { QLocale::setDefault(QLocale(QString::fromLatin1(Name))); }
+    explicit LocaleScope(const char* Name) : FOld(QLocale()) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(Name)));
+    }
     ~LocaleScope() { QLocale::setDefault(FOld); }
 
 private:
@@ -24,15 +26,14 @@ struct TPowerCase {
 TEST(Conversions, PowerEnergyFieldCheckClampsAndFormats) {
     LocaleScope c("C");
     const TPowerCase cases[] = {
-        {"99 kW", -8000, 1000, "10.00 kW"},        // clamped to the upper limit
-        {"-0.5 kW", -8000, 1000, "-0.50 kW"},      // normalised
-        {"abc", 1, 500, "0.01 kW"},                // unreadable reads 0, then clamped
-        {"12a5", -8000, 1000, "0.00 kW"},          // only trailing non-digits go
-        {"1e300", -8000, 1000, "10.00 kW"},        // huge text clamped, no overflow
-        {"-1e300", -8000, 1000, "-80.00 kW"},
-        {"3,25", -8000, 1000, "3.25 kW"},          // either separator accepted
-        {"5", 1000, -8000, "5.00 kW"},             // limits given the wrong way round
-        {"0.005", -8000, 1000, "0.00 kW"},         // half to even
+        {"99 kW", -8000, 1000, "10.00 kW"},   // clamped to the upper limit
+        {"-0.5 kW", -8000, 1000, "-0.50 kW"}, // normalised
+        {"abc", 1, 500, "0.01 kW"},           // unreadable reads 0, then clamped
+        {"12a5", -8000, 1000, "0.00 kW"},     // only trailing non-digits go
+        {"1e300", -8000, 1000, "10.00 kW"},   // huge text clamped, no overflow
+        {"-1e300", -8000, 1000, "-80.00 kW"}, {"3,25", -8000, 1000, "3.25 kW"}, // either separator accepted
+        {"5", 1000, -8000, "5.00 kW"},     // limits given the wrong way round
+        {"0.005", -8000, 1000, "0.00 kW"}, // half to even
         {"0.015", -8000, 1000, "0.02 kW"},
     };
     for (const auto& c : cases)
@@ -59,7 +60,7 @@ TEST(Conversions, IntegerFieldCheck) {
         {"abc", 60, 10800, "s", "60 s"},
         {"600 s", 60, 10800, "s", "600 s"},
         {"99999999999999999999", 60, 10800, "s", "60 s"}, // not a 64-bit number: read as 0
-        {"1e300", 1, 10000, "", "1 "},                     // "1e300" is not an integer
+        {"1e300", 1, 10000, "", "1 "},                    // "1e300" is not an integer
         {"-90", -80, 80, "°", "-80 °"},
     };
     for (const auto& c : cases)

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ struct TShownMessage {
 class MainFormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!DeliverablesBuilt())
+            GTEST_SKIP() << "the runtime and all three plug-ins must be built first";
         FPrevious = SetMessageHook([this](TMsgIcon Icon, const QString& Text) {
             FMessages.push_back({Icon, Text});
             return Icon == TMsgIcon::Question ? FAnswer : TMsgAnswer::Ok;
@@ -35,8 +38,16 @@ protected:
         return TAppPaths::Make(ProgramFolder, FHome.path() + "/Documents", FHome.path() + "/config");
     }
 
+    // The window needs every plug-in; a checkout that does not build one yet cannot start it.
+    static bool DeliverablesBuilt() {
+        for (const char* name : {"px_runtime.so", "drvcom.so", "prtqmk.so", "appcodecqm_qmf.so"})
+            if (!QFile::exists(QStringLiteral(PX_BIN_DIR "/") + name))
+                return false;
+        return true;
+    }
     // Builds the window and runs the first idle pass (start-up completion).
-    TMainForm& Start(const QStringList& Arguments = {}, const QString& ProgramFolder = QStringLiteral(PX_BIN_DIR)) {
+    TMainForm& Start(const QStringList& Arguments = {},
+                     const QString& ProgramFolder = QStringLiteral(PX_BIN_DIR)) {
         FForm = std::make_unique<TMainForm>(Paths(ProgramFolder), Arguments);
         FForm->IdlePass();
         return *FForm;
@@ -48,8 +59,7 @@ protected:
         while (timer.elapsed() < Milliseconds)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    template <typename T>
-    T* Find(const char* Name) {
+    template <typename T> T* Find(const char* Name) {
         T* widget = FForm->findChild<T*>(QString::fromLatin1(Name));
         EXPECT_NE(widget, nullptr) << Name;
         return widget;

@@ -27,9 +27,9 @@ TEST_F(StartUp, WithoutSettingsShowsOutputPageAndWritesSettingsAtExit) {
     ASSERT_TRUE(settings.startsWith("\xEF\xBB\xBF")) << settings.left(60).toStdString();
     // Elements in their fixed order; the driver's configuration follows its path.
     QList<qsizetype> positions;
-    for (const char* tag : {"<open_folder>", "<save_folder>", "<language>", "<reset>", "<default_tab>",
-                            "<was_connected>", "<device_drivers>", "<device_driver>", "<path>",
-                            "<serial_driver_configuration>"})
+    for (const char* tag :
+         {"<open_folder>", "<save_folder>", "<language>", "<reset>", "<default_tab>", "<was_connected>",
+          "<device_drivers>", "<device_driver>", "<path>", "<serial_driver_configuration>"})
         positions << settings.indexOf(tag);
     for (qsizetype i = 0; i < positions.size(); ++i)
         EXPECT_GE(positions[i], 0) << i;
@@ -50,8 +50,9 @@ TEST_F(StartUp, DecliningExitKeepsRunningAndWritesNothing) {
 
 TEST_F(StartUp, DamagedSettingsAreAppliedAsFarAsReadable) {
     QDir().mkpath(QFileInfo(SettingsFile()).absolutePath());
-    WriteFile(SettingsFile(), "<demlor_settings><reset>1</reset><default_tab>99</default_tab>"
-                              "<language>../x</language><was_connected>x</was_connected></demlor_settings></oops>");
+    WriteFile(SettingsFile(),
+              "<demlor_settings><reset>1</reset><default_tab>99</default_tab>"
+              "<language>../x</language><was_connected>x</was_connected></demlor_settings></oops>");
     TMainForm& form = Start();
     ASSERT_TRUE(form.IsLoaded());
     EXPECT_TRUE(Find<QCheckBox>("CBReset")->isChecked());
@@ -88,7 +89,8 @@ TEST_F(StartUp, MissingProtocolPluginClosesWithMessage) {
     for (const char* name : {"px_runtime.so", "drvcom.so", "appcodecqm_qmf.so"})
         QFile::link(QStringLiteral(PX_BIN_DIR "/") + name, folder.path() + '/' + name);
     TMainForm& form = Start({}, folder.path());
-    EXPECT_TRUE(Shown(QStringLiteral("Cannot find communication protocol library (%1/prtqmk.so).").arg(folder.path())))
+    EXPECT_TRUE(Shown(
+        QStringLiteral("Cannot find communication protocol library (%1/prtqmk.so).").arg(folder.path())))
         << (FMessages.empty() ? "no message" : FMessages.front().Text.toStdString());
     EXPECT_TRUE(form.IsClosed());
     EXPECT_FALSE(form.IsLoaded());

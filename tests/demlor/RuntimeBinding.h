@@ -6,7 +6,9 @@
 
 #include <string>
 
-inline std::string RuntimePath() { return std::string(PX_BIN_DIR) + "/px_runtime.so"; }
+inline std::string RuntimePath() {
+    return std::string(PX_BIN_DIR) + "/px_runtime.so";
+}
 
 inline void BindRuntime() {
     std::string detail;

@@ -1,0 +1,152 @@
+// The configurator against the unit simulator on a real pseudo-terminal.
+#include "ItemText.h"
+#include "MainFormFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+
+namespace {
+
+class Live : public MainFormFixture {
+protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        if (IsSkipped())
+            return;
+        if (!QFile::exists(QStringLiteral(PX_BIN_DIR "/ferrino-sim")))
+            GTEST_SKIP() << "ferrino-sim is not built";
+    }
+    void TearDown() override {
+        MainFormFixture::TearDown();
+        if (FSim.state() != QProcess::NotRunning) {
+            FSim.kill();
+            FSim.waitForFinished(5000);
+        }
+    }
+    // Starts the simulator and returns its pseudo-terminal.
+    QString StartSim(const QStringList& Options = {}) {
+        FSim.start(QStringLiteral(PX_BIN_DIR "/ferrino-sim"), Options);
+        EXPECT_TRUE(FSim.waitForStarted(5000));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            if (FSim.canReadLine() || FSim.waitForReadyRead(100)) {
+                const QString line = QString::fromUtf8(FSim.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("PTY ")))
+                    return line.mid(4);
+            }
+        }
+        ADD_FAILURE() << "ferrino-sim did not report its port";
+        return {};
+    }
+    // Pumps until Condition holds or the time is up.
+    template <typename F> bool WaitFor(F Condition, int Milliseconds = 20000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < Milliseconds) {
+            if (Condition())
+                return true;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return Condition();
+    }
+    QAction* Action(const char* Name) { return Find<QAction>(Name); }
+    TMainForm& ConnectTo(const QStringList& SimOptions = {}) {
+        const QString port = StartSim(SimOptions);
+        TMainForm& form = Start({QStringLiteral("--port"), port});
+        EXPECT_TRUE(form.IsLoaded());
+        EXPECT_TRUE(WaitFor([&] { return Action("ACConnect")->isEnabled(); }, 5000));
+        Action("ACConnect")->trigger();
+        return form;
+    }
+    QString Status() { return Find<QLabel>("PNConnText")->text(); }
+    QProcess FSim;
+};
+
+TEST_F(Live, ConnectShowsLiveValues) {
+    ConnectTo();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled(); })) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith(QStringLiteral(" Connected - "))) << Status().toStdString();
+    EXPECT_TRUE(Action("ACWrite")->isEnabled());
+    EXPECT_FALSE(Action("ACConnect")->isEnabled());
+    for (const char* name : {"EDPowerL1", "EDPowerL2", "EDPowerL3", "EDPowerSum"}) {
+        QLineEdit* field = Find<QLineEdit>(name);
+        ASSERT_TRUE(WaitFor([&] { return field->text().endsWith(QLatin1String(" kW")); }, 5000)) << name;
+        const double value = QLocale().toDouble(field->text().chopped(3));
+        const QColor colour = field->palette().color(QPalette::Text);
+        const QColor expected = value == 0  ? QColor(Qt::blue)
+                                : value < 0 ? QColor(Qt::red)
+                                            : QColor(0, 0x80, 0);
+        EXPECT_EQ(colour, expected) << name << " " << field->text().toStdString();
+    }
+    EXPECT_TRUE(Find<QLineEdit>("EDFWVersion")->text().contains('.'));
+    EXPECT_FALSE(Find<QLineEdit>("EDSN")->text().isEmpty());
+    EXPECT_TRUE(FMessages.empty()) << FMessages.front().Text.toStdString();
+}
+
+TEST_F(Live, WriteStoresTheConfigurationInTheUnit) {
+    TMainForm& form = ConnectTo();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); })) << Status().toStdString();
+    Find<QLineEdit>("EDDesc")->setText(QStringLiteral("Garage east"));
+    QLineEdit* offset = Find<QLineEdit>("EDPowerOffset");
+    offset->setText(QStringLiteral("-0.25"));
+    emit offset->editingFinished();
+    Action("ACWrite")->trigger();
+    EXPECT_TRUE(form.ConfigWriting());
+    ASSERT_TRUE(WaitFor([&] { return Shown(QStringLiteral("Configuration has been written.")); }))
+        << (FMessages.empty() ? "" : FMessages.back().Text.toStdString());
+    EXPECT_FALSE(form.ConfigWriting());
+    EXPECT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); }));
+
+    // Forget the values locally; a new connection reads them back from the unit.
+    form.SetDefaults();
+    Action("ACDisconnect")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACConnect")->isEnabled(); }));
+    EXPECT_EQ(ItemToText(*form.DeviceMap()->FDItemDesc), QString());
+    Action("ACConnect")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled(); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Find<QLineEdit>("EDDesc")->text() == QStringLiteral("Garage east"); }, 5000))
+        << Find<QLineEdit>("EDDesc")->text().toStdString();
+    EXPECT_EQ(form.DeviceMap()->FDItemPowerOffset->ValueAsInt(), -25);
+}
+
+TEST_F(Live, OldFirmwareDisablesReadAndWrite) {
+    ConnectTo({QStringLiteral("--fw-version"), QStringLiteral("0.9")});
+    const QString message =
+        QStringLiteral("Incompatible firmware! Read and Write functions not possible!\n"
+                       "Download compatible firmware or use compatible version of SW Demlor!");
+    ASSERT_TRUE(WaitFor([&] { return Shown(message); })) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith(QStringLiteral(" Connected")));
+    EXPECT_FALSE(Action("ACRead")->isEnabled());
+    EXPECT_FALSE(Action("ACWrite")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>("EDFWVersion")->text(), QStringLiteral("0.9"));
+}
+
+TEST_F(Live, ForeignUnitIsDisconnected) {
+    ConnectTo({QStringLiteral("--name"), QStringLiteral("Acme meter")});
+    ASSERT_TRUE(WaitFor([&] { return Shown(QStringLiteral("Incompatible device! Disconnecting.")); }));
+    EXPECT_TRUE(WaitFor([&] { return Action("ACConnect")->isEnabled(); }));
+    EXPECT_FALSE(Action("ACRead")->isEnabled());
+}
+
+TEST_F(Live, RefusedLoginAsksTheUser) {
+    int asked = 0;
+    const TLoginHook previous = SetLoginHook([&](const QString&, TLoginCredentials& Credentials) {
+        ++asked;
+        Credentials.Username = QStringLiteral("service");
+        Credentials.Password = QStringLiteral("s3cret");
+        return true;
+    });
+    ConnectTo({QStringLiteral("--login"), QStringLiteral("service:s3cret")});
+    const bool connected = WaitFor([&] { return Action("ACRead")->isEnabled(); });
+    SetLoginHook(previous);
+    ASSERT_TRUE(connected) << Status().toStdString();
+    EXPECT_EQ(asked, 1);
+    FForm->close();
+    EXPECT_FALSE(ReadFile(SettingsFile()).contains("s3cret"));
+}
+
+} // namespace
