@@ -187,6 +187,9 @@ TEST_F(PluginListTest, ConfigurationIsNotAppliedWhenAnEarlierEntryFailedToLoad) 
                      "</path><plugin_configuration><test_settings><x>1</x></test_settings>"
                      "</plugin_configuration></plugin_settings>"
                      "<default_plugin>x</default_plugin></protocols></root>");
+    // Holding the library keeps its call log from here on.
+    auto holder = TPlugin::Create<TPluginProtocol>(TestPluginPath("testprt"));
+    ClearPluginCalls(*holder);
     FList->Load(*document.Root(), "protocols");
     ASSERT_EQ(FList->Count(), 1);
     EXPECT_EQ(FList->ItemIndex(), 0);

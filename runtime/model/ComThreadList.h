@@ -1,0 +1,44 @@
+#pragma once
+// The communication threads in use by the projects of the project list. Removing a
+// thread terminates it safely and frees it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TComThread;
+class TProject;
+class TProjectList;
+
+class TComThreadList {
+public:
+    explicit TComThreadList(TProjectList& AOwner);
+    ~TComThreadList();
+    TComThreadList(const TComThreadList&) = delete;
+    TComThreadList& operator=(const TComThreadList&) = delete;
+
+    // The thread the project should use (creating and starting one when needed); null
+    // for a secondary project without its primary.
+    TComThread* AddProjectThread(TProject* AProject);
+    // Removes the project's thread unless another project still uses it.
+    void DeleteProjectThread(TComThread* AThread);
+    TComThread* FindByID(const std::string& AID) const;
+    // Every thread, in list order, terminated safely (they stay in the list).
+    void SafeTerminate();
+    // Removes every thread and resets the name counter.
+    void Clear();
+    // Runs the hand-overs every thread is waiting on.
+    void RunPendingCalls();
+
+    int32_t Count() const { return static_cast<int32_t>(FThreads.size()); }
+    TComThread* Items(int32_t AIndex) const { return FThreads.at(static_cast<size_t>(AIndex)).get(); }
+    int32_t IndexOf(const TComThread* AThread) const;
+    int32_t ThreadCnt() const { return FThreadCnt; }
+
+private:
+    void Remove(int32_t AIndex);
+
+    TProjectList& FOwner;
+    std::vector<std::unique_ptr<TComThread>> FThreads;
+    int32_t FThreadCnt = 0;
+};
