@@ -1,12 +1,24 @@
 #include "ExportFrame.h"
 
+#include "LibMain.h"
+
+#include <mutex>
 #include <vector>
 
 namespace {
-// Exports run on the host thread only; nothing here is shared between threads.
+// Per thread only trivially destructible state: a thread-local with a destructor would
+// keep the library from unloading.
 thread_local int ExportDepth = 0;
-thread_local std::vector<std::shared_ptr<TPXFacade>> PendingDisposals;
 thread_local bool Flushing = false;
+
+// Facades destroyed from inside a notification, waiting for the outermost export to end.
+std::mutex DisposalLock;
+std::vector<std::shared_ptr<TPXFacade>> PendingDisposals;
+
+std::vector<std::shared_ptr<TPXFacade>> TakePendingDisposals() {
+    std::lock_guard lock(DisposalLock);
+    return std::exchange(PendingDisposals, {});
+}
 
 void DestroyModelOf(TPXFacade& AFacade) noexcept {
     try {
@@ -20,16 +32,15 @@ void FlushDisposals() noexcept {
     if (Flushing)
         return;
     Flushing = true;
-    while (!PendingDisposals.empty()) {
-        auto batch = std::exchange(PendingDisposals, {});
+    for (auto batch = TakePendingDisposals(); !batch.empty(); batch = TakePendingDisposals())
         for (auto& facade : batch)
             DestroyModelOf(*facade);
-    }
     Flushing = false;
 }
 } // namespace
 
 TExportScope::TExportScope() {
+    EnsureRuntime();
     ++ExportDepth;
 }
 
@@ -47,6 +58,7 @@ void DisposeFacade(std::shared_ptr<TPXFacade> AFacade) {
     if (!AFacade)
         return;
     if (TExportScope::Nested()) {
+        std::lock_guard lock(DisposalLock);
         PendingDisposals.push_back(std::move(AFacade));
         return;
     }

@@ -1,6 +1,29 @@
 #include "ExportFrame.h"
 #include "HostThread.h"
+#include "PXPluginList.h"
+#include "PXProject.h"
 #include "PXProjectGroup.h"
+#include "model/ProjectList.h"
+
+namespace {
+TProjectList& Projects() {
+    TProjectList* list = TProjectList::Instance();
+    if (!list)
+        throw TPXModelGone{};
+    return *list;
+}
+
+// A new facade of one of the project list's plug-in lists, without configurations.
+TPXResult NewListFacade(IPXProjectGroup AHandle, IPXPluginList* AValue,
+                        TPluginList& (TProjectList::*AList)()) {
+    return WithFacade<TPXProjectGroup>(AHandle, [&](TPXProjectGroup&) {
+        if (!AValue)
+            return false;
+        *AValue = Register(std::make_shared<TPXPluginList>(&(Projects().*AList)()));
+        return true;
+    });
+}
+} // namespace
 
 extern "C" {
 
@@ -17,6 +40,50 @@ PX_EXPORT TPXResult PXProjectGroupCreate(IPXProjectGroup* Handle) {
 
 PX_EXPORT TPXResult PXProjectGroupDestroy(IPXProjectGroup Handle) {
     return Destruct<TPXProjectGroup>(Handle);
+}
+
+PX_EXPORT TPXResult PXProjectGroupIPXProjectGroupAddProject(IPXProjectGroup Handle, IPXProject* Project) {
+    return WithFacade<TPXProjectGroup>(Handle, [&](TPXProjectGroup&) {
+        if (!Project)
+            return false;
+        *Project = Register(TPXProject::CreateInList());
+        return true;
+    });
+}
+
+PX_EXPORT TPXResult PXProjectGroupIPXProjectGroupRunPeriodic(IPXProjectGroup Handle) {
+    return WithFacade<TPXProjectGroup>(Handle, [&](TPXProjectGroup&) {
+        // Notifications run only on the thread that loaded the library.
+        if (!OnHostThread())
+            return false;
+        Projects().RunPeriodic();
+        return true;
+    });
+}
+
+PX_EXPORT TPXResult PXProjectGroupIPXProjectGroupFinalize(IPXProjectGroup Handle) {
+    return WithFacade<TPXProjectGroup>(Handle, [&](TPXProjectGroup&) {
+        Projects().SafeTerminateThreads();
+        return true;
+    });
+}
+
+PX_EXPORT TPXResult PXProjectGroupGetIPXProjectGroupDrivers(IPXProjectGroup Handle, IPXPluginList* Value) {
+    return NewListFacade(Handle, Value, &TProjectList::Drivers);
+}
+
+PX_EXPORT TPXResult PXProjectGroupGetIPXProjectGroupProtocols(IPXProjectGroup Handle, IPXPluginList* Value) {
+    return NewListFacade(Handle, Value, &TProjectList::Protocols);
+}
+
+PX_EXPORT TPXResult PXProjectGroupGetIPXProjectGroupApplicationCodecs(IPXProjectGroup Handle,
+                                                                      IPXPluginList* Value) {
+    return NewListFacade(Handle, Value, &TProjectList::AppCodecs);
+}
+
+PX_EXPORT TPXResult PXProjectGroupGetIPXProjectGroupDebugInfoLoaders(IPXProjectGroup Handle,
+                                                                     IPXPluginList* Value) {
+    return NewListFacade(Handle, Value, &TProjectList::DebugInfoLoaders);
 }
 
 #define PX_GROUP_EVENT_SETTER(Event)                                                                         \

@@ -1,9 +1,41 @@
 // Load and unload of px_runtime.so. Setup runs through explicit calls from here: the
 // static runtime core would drop objects that only register themselves.
+#include "LibMain.h"
+#include "Clock.h"
 #include "HandleTable.h"
 #include "HostThread.h"
+#include "PXNotificationRouter.h"
+#include "RegionalSettings.h"
+#include "model/ProjectList.h"
+#include "settings/RuntimeFolders.h"
+
+#include <mutex>
 
 namespace {
+std::once_flag RuntimeSetUp;
+
+void SetUpRuntime() noexcept {
+    try {
+        InitRuntimeFolders();
+        InitRegionalSettings();
+        StartClocks();
+    } catch (...) {
+        // Folders or locale unreadable: the defaults stay and the library still works.
+    }
+    try {
+        InstallNotificationRouter(TProjectList::CreateInstance());
+    } catch (...) {
+        // Without a project list every export that needs it refuses.
+    }
+}
+
+void DestroyProjectList() noexcept {
+    try {
+        TProjectList::DestroyInstance();
+    } catch (...) {
+    }
+}
+
 void ReleaseFacades() noexcept {
     try {
         // Facades die after the model: the model's teardown clears their back links.
@@ -14,10 +46,17 @@ void ReleaseFacades() noexcept {
 }
 } // namespace
 
+// The load hook runs before the C++ objects of the runtime core are constructed, so
+// the setup itself waits for the first export call.
+void EnsureRuntime() {
+    std::call_once(RuntimeSetUp, SetUpRuntime);
+}
+
 __attribute__((constructor)) static void PxRuntimeLoad() {
     SetHostThread();
 }
 
 __attribute__((destructor)) static void PxRuntimeUnload() {
+    DestroyProjectList();
     ReleaseFacades();
 }

@@ -1,0 +1,3 @@
+#pragma once
+// Sets the runtime up (folders, regional settings, clocks, the project list) once.
+void EnsureRuntime();
