@@ -2,6 +2,7 @@
 // reset byte, the statistics erase and the state file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <thread>
@@ -159,6 +160,60 @@ TEST(SimState, UnknownStationAnnouncesItselfOnce) {
     ASSERT_TRUE(line.Write(NewMacFlag, {0}));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(line.ReadU8(NewMacFlag), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Changes bytes of the memory kept in a state file.
+void PatchState(const std::string& APath, uint32_t AAddress, const TBytes& ABytes) {
+    std::string text = ReadFile(APath);
+    const auto at = text.find("\"memory\": \"");
+    ASSERT_NE(at, std::string::npos);
+    char digits[3];
+    for (size_t i = 0; i < ABytes.size(); ++i) {
+        std::snprintf(digits, sizeof(digits), "%02x", ABytes[i]);
+        text.replace(at + 11 + 2 * (AAddress + i), 2, digits);
+    }
+    std::ofstream(APath, std::ios::trunc) << text;
+}
+
+TBytes Le32(uint32_t AValue) {
+    return {static_cast<uint8_t>(AValue), static_cast<uint8_t>(AValue >> 8),
+            static_cast<uint8_t>(AValue >> 16), static_cast<uint8_t>(AValue >> 24)};
+}
+
+TEST(SimState, NewDayMovesTodayIntoTheWeekAndMonth) {
+    constexpr uint32_t TodayTotalSurplus = 2304 + 48, WeekTotalSurplus = 2424 + 24, MonthSurplus = 2664;
+    const std::string state = TempPath("yesterday-state.json");
+    uint16_t oldDay0 = 0;
+    {
+        TSimProcess sim({"--state", state});
+        TSimLine line(sim.SlavePath());
+        const auto week = line.Read(WeekTotalSurplus, 2);
+        ASSERT_TRUE(week);
+        oldDay0 = static_cast<uint16_t>((*week)[0] | ((*week)[1] << 8));
+        EXPECT_EQ(sim.Stop(), 0);
+    }
+    const std::time_t yesterday = std::time(nullptr) - 86400;
+    std::tm date{};
+    localtime_r(&yesterday, &date);
+    PatchState(
+        state, StatDateStamp,
+        Le32(static_cast<uint32_t>((date.tm_year + 1900) * 65536 + (date.tm_mon + 1) * 256 + date.tm_mday)));
+    PatchState(state, TodayTotalSurplus, Le32(3600 * 123));
+
+    TSimProcess sim({"--state", state});
+    TSimLine line(sim.SlavePath());
+    const auto week = line.Read(WeekTotalSurplus, 36);
+    ASSERT_TRUE(week);
+    EXPECT_EQ((*week)[0] | ((*week)[1] << 8), 123) << "yesterday's total surplus in hundredths of a kWh";
+    EXPECT_EQ((*week)[34] | ((*week)[35] << 8), oldDay0) << "the older days move on by one";
+    const auto month = line.Read(MonthSurplus, 2);
+    ASSERT_TRUE(month);
+    EXPECT_EQ((*month)[0] | ((*month)[1] << 8), 123);
+    EXPECT_LT(line.ReadI32(TodayTotalSurplus), 3600 * 50) << "today starts again";
 }
 
 } // namespace

@@ -39,6 +39,34 @@ uint16_t ClampU16(double AValue) {
     return static_cast<uint16_t>(std::clamp(std::lround(AValue), 0L, 65535L));
 }
 
+// Noon of a date stamp (year * 65536 + month * 256 + day) as a calendar time; -1 when no date.
+std::time_t StampTime(uint32_t AStamp) {
+    std::tm date{};
+    date.tm_year = static_cast<int>(AStamp >> 16) - 1900;
+    date.tm_mon = static_cast<int>((AStamp >> 8) & 0xFF) - 1;
+    date.tm_mday = static_cast<int>(AStamp & 0xFF);
+    date.tm_hour = 12;
+    date.tm_isdst = -1;
+    if (date.tm_year < 70 || date.tm_mon < 0 || date.tm_mon > 11 || date.tm_mday < 1 || date.tm_mday > 31)
+        return -1;
+    return mktime(&date);
+}
+
+int DaysBetween(uint32_t AFrom, uint32_t ATo) {
+    const std::time_t from = StampTime(AFrom), to = StampTime(ATo);
+    if (from == -1 || to == -1 || to <= from)
+        return 0;
+    return static_cast<int>(std::lround(std::difftime(to, from) / 86400.0));
+}
+
+uint32_t AddDays(uint32_t AStamp, int ADays) {
+    std::time_t time = StampTime(AStamp) + static_cast<std::time_t>(ADays) * 86400;
+    std::tm date{};
+    localtime_r(&time, &date);
+    return static_cast<uint32_t>(date.tm_year + 1900) * 65536u +
+           static_cast<uint32_t>(date.tm_mon + 1) * 256u + static_cast<uint32_t>(date.tm_mday);
+}
+
 bool LowTariff(int AHour) {
     return AHour >= 22 || AHour < 6;
 }
@@ -116,6 +144,8 @@ void TUnitModel::SetDefaults(TClock::time_point ANow) {
 
 void TUnitModel::Start(TClock::time_point ANow) {
     WriteIdentity();
+    FTodayProduction = FMemory.I32(DayValue(PhaseCount, sfProd));
+    FTodayInput = FMemory.I32(StatDayInput);
     for (uint32_t address : {EEWriteConfig, EEDisableReg, Reset, StatReset, NewMacFlag})
         FMemory.SetU8(address, 0);
     for (int i = 0; i < OutputCount; ++i)
@@ -252,9 +282,14 @@ void TUnitModel::UpdatePhaseCheck(double ASeconds) {
 void TUnitModel::UpdateStatistics(double AElapsed) {
     const std::tm now = UnitTime(FLastTick);
     const uint32_t stamp = DateStamp(now);
-    for (int guard = 0; FMemory.U32(StatDateStamp) != stamp && guard < 31; ++guard)
-        RollStatisticsDay();
-    FMemory.SetU32(StatDateStamp, stamp);
+    const uint32_t previous = FMemory.U32(StatDateStamp);
+    if (previous != stamp) {
+        // One roll per day that passed; a stamp from the future or no date rolls nothing.
+        const int days = std::min(DaysBetween(previous, stamp), 31);
+        for (int day = 0; day < days; ++day)
+            RollStatisticsDay(AddDays(previous, day));
+        FMemory.SetU32(StatDateStamp, stamp);
+    }
 
     const TStatField consumption = LowTariff(now.tm_hour) ? sfConsLT : sfConsHT;
     for (int p = 0; p < PhaseCount; ++p) {
@@ -271,10 +306,9 @@ void TUnitModel::UpdateStatistics(double AElapsed) {
     FMemory.SetI32(StatDayInput, static_cast<int32_t>(FTodayInput));
 }
 
-void TUnitModel::RollStatisticsDay() {
-    // Yesterday's date decides whether a new month began.
-    const uint32_t oldStamp = FMemory.U32(StatDateStamp);
-    const bool newMonth = (oldStamp & 0xFF) == 1;
+void TUnitModel::RollStatisticsDay(uint32_t AEndingDay) {
+    // A day that was the first of its month opens a new month in the year table.
+    const bool newMonth = (AEndingDay & 0xFF) == 1;
     ShiftRecords(FMemory, StatWeek, StatWeekDaySize, 7);
     ShiftRecords(FMemory, StatWeekOutput, 24, 7);
     ShiftRecords(FMemory, StatMonth, 8, 31);
@@ -303,7 +337,6 @@ void TUnitModel::RollStatisticsDay() {
     FMemory.SetI32(StatDayInput, 0);
     FTodayProduction = 0;
     FTodayInput = 0;
-    FMemory.SetU32(StatDateStamp, 0); // no longer today; the caller sets the date
 }
 
 void TUnitModel::FillStatisticsHistory() {

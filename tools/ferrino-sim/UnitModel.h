@@ -46,7 +46,7 @@ private:
     void UpdatePulseInput(double ASeconds, double AElapsed);
     void UpdatePhaseCheck(double ASeconds);
     void UpdateStatistics(double AElapsed);
-    void RollStatisticsDay();
+    void RollStatisticsDay(uint32_t AEndingDay);
     void ApplyClockSetting(TClock::time_point ANow);
     void FillStatisticsHistory();
     static uint32_t DateStamp(const std::tm& ADate);
