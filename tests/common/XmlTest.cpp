@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -532,4 +534,26 @@ TEST(XmlName, PooledOrOwnedNamesKeepTheNodeDialect) {
     auto many = Parse(text);
     ASSERT_EQ(many->Root()->Children().Count(), 20000);
     EXPECT_EQ(many->Root()->Children()[19999]->Name(), "n19999" + std::string(99, 'x'));
+}
+
+TEST(Xml, DocumentsParseInParallelThreads) {
+    // Threads share only the name pool and the regional settings.
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &failures] {
+            for (int round = 0; round < 50; ++round) {
+                TXml xml;
+                xml.SetText("<root><item_" + std::to_string(round % 7) + ">1,5</item_" +
+                            std::to_string(round % 7) + "><thread_" + std::to_string(t) + "/></root>");
+                if (xml.Root()->ChildAsFloat("item_" + std::to_string(round % 7), 0) != 1.5)
+                    ++failures;
+                if (t == 0)
+                    SetRegionalSettings(TRegionalSettings());
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
 }
