@@ -4,9 +4,23 @@
 #include "PluginDriver.h"
 #include "plugins/PluginList.h"
 #include "plugins/PluginProtocol.h"
+#include "model/Identifiers.h"
 #include "settings/ComProfiles.h"
 
 namespace {
+// Profiles hold normalized identifiers, plug-ins report theirs as they are.
+std::shared_ptr<TPlugin> FindPlugin(const TPluginList* AList, const std::string& AID) {
+    if (!AList || AID.empty())
+        return nullptr;
+    if (auto plugin = AList->FindRefByID(AID))
+        return plugin;
+    const std::string wanted = NormalizeIdentifier(AID);
+    for (const TPluginEntry& entry : AList->Entries())
+        if (entry.Item && NormalizeIdentifier(entry.Item->PluginID()) == wanted)
+            return entry.Item;
+    return nullptr;
+}
+
 TComProfileValues ValuesOf(const TComProfile& AProfile, bool AFound) {
     TComProfileValues v;
     v.Found = AFound;
@@ -78,19 +92,19 @@ bool TComThread::EqualComProfiles(int32_t ASystemID, const TComProfiles& AProfil
 std::shared_ptr<TPluginProtocol> TComThread::Protocol() const {
     const std::string id = ProfileOf(0).ProtocolID;
     std::lock_guard lock(FPrfSync);
-    return FProtocols && !id.empty() ? FProtocols->FindRefByIDAs<TPluginProtocol>(id) : nullptr;
+    return std::dynamic_pointer_cast<TPluginProtocol>(FindPlugin(FProtocols, id));
 }
 
 std::shared_ptr<TPluginDriver> TComThread::Driver() const {
     const std::string id = ProfileOf(0).DriverID;
     std::lock_guard lock(FPrfSync);
-    return FDrivers && !id.empty() ? FDrivers->FindRefByIDAs<TPluginDriver>(id) : nullptr;
+    return std::dynamic_pointer_cast<TPluginDriver>(FindPlugin(FDrivers, id));
 }
 
 std::shared_ptr<TPlugin> TComThread::AppCodecOf(int32_t ASystemID) const {
     const std::string id = GetAppCodecID(ASystemID);
     std::lock_guard lock(FPrfSync);
-    return FAppCodecs && !id.empty() ? FAppCodecs->FindRefByID(id) : nullptr;
+    return FindPlugin(FAppCodecs, id);
 }
 
 std::string TComThread::DriverID() const {

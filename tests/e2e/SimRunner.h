@@ -1,0 +1,105 @@
+#pragma once
+// Runs the real unit simulator for kernel and end-to-end tests: starts ferrino-sim
+// with the given options, reads the pseudo-terminal path it prints, and ends it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TSimRunner {
+public:
+    explicit TSimRunner(std::vector<std::string> AOptions) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            throw std::runtime_error("no pipe");
+        const std::string program = std::string(PX_BIN_DIR) + "/ferrino-sim";
+        std::vector<std::string> args{program};
+        args.insert(args.end(), AOptions.begin(), AOptions.end());
+        FPid = fork();
+        if (FPid == 0) {
+            dup2(pipeFds[1], STDOUT_FILENO);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        FOutput = fdopen(pipeFds[0], "r");
+        char line[512] = {};
+        if (!FOutput || !fgets(line, sizeof line, FOutput) || std::string(line).rfind("PTY ", 0) != 0) {
+            Stop();
+            throw std::runtime_error("ferrino-sim did not start: " + std::string(line));
+        }
+        FSlavePath = std::string(line + 4);
+        while (!FSlavePath.empty() && (FSlavePath.back() == '\n' || FSlavePath.back() == '\r'))
+            FSlavePath.pop_back();
+        // Whatever else it prints is drained so it never blocks on a full pipe.
+        FDrain = std::thread([file = FOutput] {
+            char buffer[512];
+            while (fgets(buffer, sizeof buffer, file)) {
+            }
+        });
+    }
+    ~TSimRunner() { Stop(); }
+    TSimRunner(const TSimRunner&) = delete;
+    TSimRunner& operator=(const TSimRunner&) = delete;
+
+    const std::string& SlavePath() const { return FSlavePath; }
+
+    // Kills the simulator at once, as a pulled cable would look to the runtime.
+    void Kill() { End(SIGKILL); }
+    void Stop() { End(SIGTERM); }
+
+private:
+    void End(int ASignal) {
+        if (FPid > 0) {
+            kill(FPid, ASignal);
+            int status = 0;
+            waitpid(FPid, &status, 0);
+            FPid = -1;
+        }
+        if (FDrain.joinable())
+            FDrain.join();
+        if (FOutput) {
+            fclose(FOutput);
+            FOutput = nullptr;
+        }
+    }
+
+    pid_t FPid = -1;
+    FILE* FOutput = nullptr;
+    std::thread FDrain;
+    std::string FSlavePath;
+};
+
+// A fresh folder under the temporary folder, removed with the object.
+class TTempFolder {
+public:
+    TTempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pxkernel-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder");
+        FPath = pattern;
+    }
+    ~TTempFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(FPath, error);
+    }
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+    std::string Path(const std::string& AName = "") const { return FPath + "/" + AName; }
+
+private:
+    std::string FPath;
+};
