@@ -3,26 +3,39 @@
 #include "IntText.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
-std::string DatePart(const TDateTimeParts& p, char separator) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%02d%c%02d%c%04d", p.Day, separator, p.Month, separator, p.Year);
-    return buffer;
+// Appends the value with at least 'digits' digits (zeros in front).
+void AppendNumber(std::string& text, uint32_t value, int digits) {
+    char buffer[12];
+    int n = 0;
+    do {
+        buffer[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 || n < digits);
+    while (n > 0)
+        text += buffer[--n];
 }
 
-std::string TimePart(int hours, int minutes, int seconds, char separator, const char* hourFormat) {
-    char buffer[48];
-    char format[24];
-    std::snprintf(format, sizeof format, "%s%%c%%02d%%c%%02d", hourFormat);
-    std::snprintf(buffer, sizeof buffer, format, hours, separator, minutes, separator, seconds);
-    return buffer;
+void AppendDate(std::string& text, const TDateTimeParts& p, char separator) {
+    AppendNumber(text, static_cast<uint32_t>(p.Day), 2);
+    text += separator;
+    AppendNumber(text, static_cast<uint32_t>(p.Month), 2);
+    text += separator;
+    AppendNumber(text, static_cast<uint32_t>(p.Year), 4);
 }
 
-std::string TimePart(const TDateTimeParts& p, char separator) {
-    return TimePart(p.Hour, p.Minute, p.Second, separator, "%02d");
+void AppendTime(std::string& text, uint32_t hours, int hourDigits, int minutes, int seconds, char separator) {
+    AppendNumber(text, hours, hourDigits);
+    text += separator;
+    AppendNumber(text, static_cast<uint32_t>(minutes), 2);
+    text += separator;
+    AppendNumber(text, static_cast<uint32_t>(seconds), 2);
+}
+
+void AppendTime(std::string& text, const TDateTimeParts& p, char separator) {
+    AppendTime(text, static_cast<uint32_t>(p.Hour), 2, p.Minute, p.Second, separator);
 }
 
 uint32_t PackedOf(bool ok, TDateTime value, bool withDate) {
@@ -55,21 +68,31 @@ uint32_t EncodePackedDateTime(const TDateTimeParts& AParts) {
 }
 
 std::string PackedDateText(uint32_t APacked, const TRegionalSettings& ASettings) {
-    return DatePart(DecodePackedDateTime(APacked), ASettings.DateSeparator);
+    std::string text;
+    AppendDate(text, DecodePackedDateTime(APacked), ASettings.DateSeparator);
+    return text;
 }
 
 std::string PackedTimeText(uint32_t APacked, const TRegionalSettings& ASettings) {
-    return TimePart(DecodePackedDateTime(APacked), ASettings.TimeSeparator);
+    std::string text;
+    AppendTime(text, DecodePackedDateTime(APacked), ASettings.TimeSeparator);
+    return text;
 }
 
 std::string PackedDateTimeText(uint32_t APacked, const TRegionalSettings& ASettings) {
     const TDateTimeParts p = DecodePackedDateTime(APacked);
-    return DatePart(p, ASettings.DateSeparator) + ' ' + TimePart(p, ASettings.TimeSeparator);
+    std::string text;
+    AppendDate(text, p, ASettings.DateSeparator);
+    text += ' ';
+    AppendTime(text, p, ASettings.TimeSeparator);
+    return text;
 }
 
 std::string PackedHoursText(uint32_t APacked, const TRegionalSettings& ASettings) {
-    return TimePart(static_cast<int>(APacked >> 12), static_cast<int>((APacked >> 6) & 0x3F) % 60,
-                    static_cast<int>(APacked & 0x3F) % 60, ASettings.TimeSeparator, "%d");
+    std::string text;
+    AppendTime(text, APacked >> 12, 1, static_cast<int>((APacked >> 6) & 0x3F) % 60,
+               static_cast<int>(APacked & 0x3F) % 60, ASettings.TimeSeparator);
+    return text;
 }
 
 uint32_t TextToPackedDate(std::string_view AText, const TRegionalSettings& ASettings) {
