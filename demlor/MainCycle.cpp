@@ -82,6 +82,9 @@ void TMainForm::TimerTick() {
         EDDateClient->setText(locale.toString(now.date(), QLocale::ShortFormat));
         EDTimeClient->setText(locale.toString(now.time(), QLocale::LongFormat));
         ShowConnectionStatus();
+        // An unchanged version raises no update: check the first one the unit sent here.
+        if (FFirmwareCheckPending && FLastStatus == pxcsConnected)
+            Guarded("CheckFirmware", [this] { CheckFirmware(*FDeviceMap->FDItemFWVersion); });
         if (FNewMacCnt > 0) {
             if (FNewMacCnt == 2)
                 FNewMac = true;
@@ -224,6 +227,7 @@ void TMainForm::DoConnect() {
     FReadEnabled = FWriteEnabled = false;
     FTriggerRead = true;
     FFirmwareWarned = false;
+    FFirmwareCheckPending = true;
     FLoginRequests = 0;
     FDataItems->ResetDataReceived();
     FDeviceMap->FDItemFWVersion->ForceUpdate();
@@ -507,6 +511,7 @@ void TMainForm::CheckFirmware(TPXDataItem& Item) {
     TPXComConnectionStatus status;
     if (Item.DataReceived() != pxTrue || !ProjectStatus(status) || status != pxcsConnected)
         return;
+    FFirmwareCheckPending = false;
     const QByteArray version = QString::fromStdString(Item.ValueAsText()).toLatin1();
     bool compatible = false;
     if (version.size() == 2) {

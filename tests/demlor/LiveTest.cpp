@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 
 namespace {
@@ -61,14 +62,23 @@ protected:
         Action("ACConnect")->trigger();
         return form;
     }
-    QString Status() { return Find<QLabel>("PNConnText")->text(); }
+    // Status line, firmware, read state and the newest log lines, for failure messages.
+    std::string Status() {
+        return QStringLiteral("%1 | fw %2 | read %3 | L1 %4 | log: %5")
+            .arg(Find<QLabel>("PNConnText")->text(), Find<QLineEdit>("EDFWVersion")->text())
+            .arg(QString::number(FForm->ReadEnabled()) + " fwtext[" +
+                 QString::fromStdString(FForm->DeviceMap()->FDItemFWVersion->ValueAsText()).toUtf8().toHex() +
+                 "] rcv " + QString::number(FForm->DeviceMap()->FDItemFWVersion->DataReceived()))
+            .arg(Find<QLineEdit>("EDPowerL1")->text(), Find<QPlainTextEdit>("MMLog")->toPlainText().left(600))
+            .toStdString();
+    }
     QProcess FSim;
 };
 
 TEST_F(Live, ConnectShowsLiveValues) {
     ConnectTo();
-    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled(); })) << Status().toStdString();
-    EXPECT_TRUE(Status().startsWith(QStringLiteral(" Connected - "))) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled(); })) << Status();
+    EXPECT_TRUE(Find<QLabel>("PNConnText")->text().startsWith(QStringLiteral(" Connected - "))) << Status();
     EXPECT_TRUE(Action("ACWrite")->isEnabled());
     EXPECT_FALSE(Action("ACConnect")->isEnabled());
     for (const char* name : {"EDPowerL1", "EDPowerL2", "EDPowerL3", "EDPowerSum"}) {
@@ -88,7 +98,7 @@ TEST_F(Live, ConnectShowsLiveValues) {
 
 TEST_F(Live, WriteStoresTheConfigurationInTheUnit) {
     TMainForm& form = ConnectTo();
-    ASSERT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); })) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); })) << Status();
     Find<QLineEdit>("EDDesc")->setText(QStringLiteral("Garage east"));
     QLineEdit* offset = Find<QLineEdit>("EDPowerOffset");
     offset->setText(QStringLiteral("-0.25"));
@@ -118,8 +128,8 @@ TEST_F(Live, OldFirmwareDisablesReadAndWrite) {
     const QString message =
         QStringLiteral("Incompatible firmware! Read and Write functions not possible!\n"
                        "Download compatible firmware or use compatible version of SW Demlor!");
-    ASSERT_TRUE(WaitFor([&] { return Shown(message); })) << Status().toStdString();
-    EXPECT_TRUE(Status().startsWith(QStringLiteral(" Connected")));
+    ASSERT_TRUE(WaitFor([&] { return Shown(message); })) << Status();
+    EXPECT_TRUE(Find<QLabel>("PNConnText")->text().startsWith(QStringLiteral(" Connected")));
     EXPECT_FALSE(Action("ACRead")->isEnabled());
     EXPECT_FALSE(Action("ACWrite")->isEnabled());
     EXPECT_EQ(Find<QLineEdit>("EDFWVersion")->text(), QStringLiteral("0.9"));
@@ -143,7 +153,7 @@ TEST_F(Live, RefusedLoginAsksTheUser) {
     ConnectTo({QStringLiteral("--login"), QStringLiteral("service:s3cret")});
     const bool connected = WaitFor([&] { return Action("ACRead")->isEnabled(); });
     SetLoginHook(previous);
-    ASSERT_TRUE(connected) << Status().toStdString();
+    ASSERT_TRUE(connected) << Status();
     EXPECT_EQ(asked, 1);
     FForm->close();
     EXPECT_FALSE(ReadFile(SettingsFile()).contains("s3cret"));
