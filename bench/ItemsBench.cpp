@@ -55,6 +55,9 @@ void BM_Distribute10000(benchmark::State& AState) {
     TDataItemList list;
     list.SetProject(&project);
     list.SetReadCollectionID(project.FRead->ID());
+    // A project listens to every item update, as in the runtime.
+    int64_t updates = 0;
+    list.SetOnItemUpdate([&](TDataItemList*, int32_t AIndex, bool, bool, bool, bool) { updates += AIndex; });
     constexpr int Items = 10000;
     for (int i = 0; i < Items; ++i) {
         auto item = std::make_unique<TDataItem>();
@@ -79,6 +82,7 @@ void BM_Distribute10000(benchmark::State& AState) {
         AState.ResumeTiming();
         list.Distribute(0);
     }
+    benchmark::DoNotOptimize(updates);
     AState.SetLabel(std::to_string(read.Count()) + " segments");
 }
 

@@ -17,7 +17,7 @@ TItemProject* TDataItem::Project() const {
 }
 
 int32_t TDataItem::ListIndex() const {
-    return FParent ? FParent->IndexOf(this) : -1;
+    return FParent ? FParent->IndexOfItem(this) : -1;
 }
 
 int32_t TDataItem::DataTypeByteSize() const {

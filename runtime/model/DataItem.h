@@ -259,6 +259,9 @@ protected:
     void DoUpdate() override;
 
 private:
+    // The list keeps a hint of the item's position so that updates find it at once.
+    friend class TDataItemList;
+
     // Change cycle of one setter: remember, store, flag, signal, report.
     template <typename T> bool ChangeField(T& AField, const T& AValue, bool AParam);
     void BeginChange();
@@ -325,4 +328,5 @@ private:
     bool FTriggerParamUpdate = false;
     bool FValidating = false;
     mutable bool FXmlExchange = false;
+    mutable int32_t FListIndexHint = -1;
 };

@@ -51,10 +51,19 @@ void TDataItemList::Notify(TDataItem* AItem, TListNotification AAction) {
     }
 }
 
+int32_t TDataItemList::IndexOfItem(const TDataItem* AItem) const {
+    const int32_t hint = AItem->FListIndexHint;
+    if (hint >= 0 && hint < Count() && Items(hint) == AItem)
+        return hint;
+    const int32_t index = IndexOf(AItem);
+    AItem->FListIndexHint = index;
+    return index;
+}
+
 void TDataItemList::ItemUpdate(TDataItem* AItem, bool AParamsChanged, bool AAttributesChanged,
                                bool AValueUpdated, bool AMinMaxUpdated) {
     if (FOnItemUpdate)
-        FOnItemUpdate(this, IndexOf(AItem), AParamsChanged, AAttributesChanged, AValueUpdated,
+        FOnItemUpdate(this, IndexOfItem(AItem), AParamsChanged, AAttributesChanged, AValueUpdated,
                       AMinMaxUpdated);
 }
 
@@ -228,7 +237,7 @@ void TDataItemList::TriggerParamWrite(bool ACloseCollection) {
 void TDataItemList::ItemModified(TDataItem* AItem, const std::string& AOldContent) {
     if (!TracksChanges())
         return;
-    PushUndo(TUndoItemType::utModify, IndexOf(AItem), -1, AItem->Serialize(), AOldContent);
+    PushUndo(TUndoItemType::utModify, IndexOfItem(AItem), -1, AItem->Serialize(), AOldContent);
 }
 
 // The stacks' notifications move each popped record to the other stack and report it.

@@ -46,6 +46,8 @@ public:
     void DeleteRange(int32_t AAt, int32_t ACount);
     void Exchange(int32_t AIndex1, int32_t AIndex2);
     void Clear() override;
+    // IndexOf that tries the item's last known position first (updates of many items stay linear).
+    int32_t IndexOfItem(const TDataItem* AItem) const;
 
     // --- derived
     bool DataReceived() const;
