@@ -95,6 +95,12 @@ TEST(DataItemList, OwnsItemsAndForwardsTheirUpdates) {
     taken->SetUnits("x");
     EXPECT_TRUE(f.Updates.empty());
     EXPECT_EQ(b.ListIndex(), 0);
+    // Positions stay right when items move in front of an item that reported before.
+    f.List.Insert(0, std::make_unique<TDataItem>());
+    f.List.Exchange(0, 1);
+    f.Updates.clear();
+    b.SetUnits("A");
+    EXPECT_EQ(f.Updates, (std::vector<TListUpdate>{{0, false, true, false, false}}));
 }
 
 TEST(DataItemList, DerivedFlags) {
