@@ -282,7 +282,7 @@ namespace {
 const std::string kTestPlugins = std::string(PX_BIN_DIR) + "/../tests/plugins/";
 
 TEST(PluginDriver, LibraryOfAnotherKindIsLoadedButNotUsable) {
-    const auto driver = TPlugin::Create<TPluginDriver>(std::string(PX_BIN_DIR) + "/prtqmk.so");
+    const auto driver = TPlugin::Create<TPluginDriver>(kTestPlugins + "drvcom_otherkind.so");
     EXPECT_NE(driver->Module(), nullptr);
     EXPECT_FALSE(driver->Loaded());
     TPlgHandle handle = 0;

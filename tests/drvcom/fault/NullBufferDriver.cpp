@@ -1,6 +1,11 @@
 // A broken driver for the tests: every receive claims bytes but hands out no buffer, and
-// there is no "PropGet". Real drivers cannot be made to do this.
+// there is no "PropGet". Real drivers cannot be made to do this. Built a second time with
+// FAULT_KIND set to another plug-in kind.
 #include "IntfDrv.h"
+
+#ifndef FAULT_KIND
+#define FAULT_KIND pkDriver
+#endif
 
 #define FAULT_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -14,7 +19,7 @@ FAULT_EXPORT const char16_t* GetID(TPlgHandle) {
     return u"nullbuffer";
 }
 FAULT_EXPORT TPlgBool GetFlags(TPlgHandle, uint32_t* AParam) {
-    *AParam = pkDriver | pfResetReplies;
+    *AParam = FAULT_KIND | pfResetReplies;
     return 1;
 }
 FAULT_EXPORT TPlgBool Connect(TPlgHandle) {
