@@ -323,8 +323,11 @@ bool TComThread::Login(int32_t ASystemID, const std::string& ATargetName) {
     const bool result = ProtocolLogin(ASystemID, username, password);
     WipeText(username);
     WipeText(password);
-    if (!result)
+    if (!result) {
+        // Refused credentials are not tried again; the host is asked anew next time.
+        WithTarget(ASystemID, [](TTargetSystem& t) { WipeCredentials(t); });
         SyncLog(lgError, ComMessages::Text("comerr_login"));
+    }
     return result;
 }
 

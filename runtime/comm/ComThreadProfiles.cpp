@@ -2,9 +2,9 @@
 #include "ComMessages.h"
 #include "ComThread.h"
 #include "PluginDriver.h"
+#include "model/Identifiers.h"
 #include "plugins/PluginList.h"
 #include "plugins/PluginProtocol.h"
-#include "model/Identifiers.h"
 #include "settings/ComProfiles.h"
 
 namespace {
