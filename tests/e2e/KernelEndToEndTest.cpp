@@ -43,6 +43,7 @@ struct TRuntime {
     PX_FN(PXProjectGetIPXProjectCurrentProfile);
     PX_FN(PXComProfileSetIPXComProfileMaxCollectionSize);
     PX_FN(PXComProfileSetIPXComProfileDataFillIn);
+    PX_FN(PXComProfileSetIPXComProfileReconnectCount);
     PX_FN(PXPluginListIPXPluginListAdd);
     PX_FN(PXPluginListIPXPluginListLoadConfig);
     PX_FN(PXDataItemListIPXDataItemListAddItem);
@@ -146,6 +147,7 @@ protected:
         ASSERT_TRUE(Rt.PXProjectGetIPXProjectCurrentProfile(Project, &profile));
         Rt.PXComProfileSetIPXComProfileMaxCollectionSize(profile, 256);
         Rt.PXComProfileSetIPXComProfileDataFillIn(profile, 16);
+        Profile = profile;
     }
 
     // The three phase powers (32-bit signed at 64, 68, 72).
@@ -194,6 +196,7 @@ protected:
     THost Host;
     IPXProjectGroup Group = 0;
     IPXProject Project = 0;
+    IPXComProfile Profile = 0;
     std::vector<IPXDataItem> Items;
 };
 
@@ -217,6 +220,8 @@ TEST_F(KernelEndToEnd, ReconnectsWhenTheUnitComesBack) {
     const std::string link = folder.Path("unit");
     auto sim = std::make_unique<TSimRunner>(std::vector<std::string>{"--link", link});
     AddPlugins(link);
+    // Two failed passes before each reconnection attempt keep the test short.
+    Rt.PXComProfileSetIPXComProfileReconnectCount(Profile, 2);
     AddPhasePowers();
     ASSERT_TRUE(Rt.PXProjectIPXProjectCmdConnect(Project));
     ASSERT_TRUE(Pump([&] { return DistinctValues(Items[0]) >= 1; }, 30s));
@@ -227,9 +232,9 @@ TEST_F(KernelEndToEnd, ReconnectsWhenTheUnitComesBack) {
     }));
     EXPECT_FALSE(Host.Errors.empty());
     sim = std::make_unique<TSimRunner>(std::vector<std::string>{"--link", link});
+    EXPECT_TRUE(Pump([&] { return Status() == pxcsConnected; }, 90s)) << "status " << Status();
     const size_t before = Host.Values[Items[0]].size();
-    EXPECT_TRUE(
-        Pump([&] { return Status() == pxcsConnected && Host.Values[Items[0]].size() > before + 2; }, 60s));
+    EXPECT_TRUE(Pump([&] { return Host.Values[Items[0]].size() > before + 2; }, 30s));
 }
 
 TEST_F(KernelEndToEnd, CorruptedAndDroppedFramesNeverBecomeValues) {
