@@ -37,6 +37,8 @@ void SetTextColour(QWidget* Widget, const QColor& Colour) {
     palette.setColor(QPalette::Text, Colour);
     palette.setColor(QPalette::WindowText, Colour);
     Widget->setPalette(palette);
+    // The application stylesheet sets text colours too; the widget's own rule wins over it.
+    Widget->setStyleSheet(QStringLiteral("color: %1;").arg(Colour.name()));
 }
 
 } // namespace
