@@ -499,3 +499,44 @@ TEST_F(PrtQmkWire, StatusAndDescriptionAreSafeDuringTransfers) {
 }
 
 } // namespace
+
+namespace {
+
+// Instances are independent: two lines worked at once while the host reconfigures the
+// default instance.
+TEST(PrtQmkInstances, WorkConcurrentlyOnTheirOwnLines) {
+    TPrtQmkLib lib;
+    std::atomic<int> failures = 0;
+    auto worker = [&](uint8_t AMarker) {
+        TPtyPeer peer;
+        const TPlgHandle handle = lib.Open();
+        lib.SetDriver(handle, DriverPath().c_str());
+        lib.DriverPropLoad(handle, DriverSettings(peer.SlavePath()).c_str());
+        lib.PropLoad(handle,
+                     ProtocolSettings("<max_msg_size>256</max_msg_size><crc_start>0</crc_start>").c_str());
+        if (!lib.Connect(handle)) {
+            ++failures;
+            return;
+        }
+        const TBytes request = WithCrc({0xF1, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00});
+        peer.Run(std::vector<TPtyPeer::TStep>(10, {request.size(), WithCrc({0xB1, AMarker})}));
+        for (int i = 0; i < 10; ++i) {
+            uint8_t data = 0;
+            if (!lib.DataRead(handle, 0, 0, &data, 1) || data != AMarker)
+                ++failures;
+        }
+        peer.Finish();
+        lib.Close(handle);
+    };
+    std::thread first(worker, 0x11);
+    std::thread second(worker, 0x22);
+    for (int i = 0; i < 20; ++i)
+        lib.PropLoad(
+            0, ProtocolSettings("<max_msg_size>" + std::to_string(100 + i) + "</max_msg_size>").c_str());
+    first.join();
+    second.join();
+    lib.PropLoad(0, ProtocolSettings("<max_msg_size>256</max_msg_size>").c_str());
+    EXPECT_EQ(failures, 0);
+}
+
+} // namespace
