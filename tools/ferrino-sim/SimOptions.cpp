@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <map>

@@ -93,8 +93,6 @@ void TUnitModel::WriteIdentity() {
 
 void TUnitModel::SetDefaults(TClock::time_point ANow) {
     FMemory.Fill(0, static_cast<uint32_t>(MemorySize), 0);
-    for (uint32_t i = 0; i < 3; ++i)
-        FMemory.SetU8(IDir1 + i, 0);
     FMemory.SetI32(PowerOffset, -10);
     FMemory.SetI32(TDProductionLimit, 5);
     FMemory.SetI32(DelayTimeTD, 3600);
