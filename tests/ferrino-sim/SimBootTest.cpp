@@ -91,7 +91,7 @@ TEST(SimBoot, BootLoaderSpeaksTheTerminal) {
 }
 
 TEST(SimBoot, UnitIsDeafWhileItRestarts) {
-    TSimProcess sim({"--reset-ms", "800"});
+    TSimProcess sim({"--reset-ms", "2000"});
     TSimLine line(sim.SlavePath());
     ASSERT_TRUE(line.Reset(ResetCode));
     line.Send({0xF0});

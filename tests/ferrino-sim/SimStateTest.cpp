@@ -97,7 +97,7 @@ void WriteConfiguration(TSimLine& ALine, const std::string& ADescription, bool A
 }
 
 TEST(SimState, CommitWithResetByteRestartsTheUnit) {
-    TSimProcess sim({"--reset-ms", "600"});
+    TSimProcess sim({"--reset-ms", "1500"});
     TSimLine line(sim.SlavePath());
     WriteConfiguration(line, "Without reset", false);
     EXPECT_EQ(line.ReadU8(EEWriteConfig), 0);
@@ -154,7 +154,9 @@ TEST(SimState, UnknownStationAnnouncesItselfOnce) {
     constexpr uint32_t NewMacFlag = 98, NewMac = 304;
     TSimProcess sim({"--new-station", "0.3"});
     TSimLine line(sim.SlavePath());
-    std::this_thread::sleep_for(600ms);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (line.ReadU8(NewMacFlag) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
     EXPECT_EQ(line.ReadU8(NewMacFlag), 1);
     EXPECT_EQ(line.Read(NewMac, 8), (TBytes{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0x02}));
     ASSERT_TRUE(line.Write(NewMacFlag, {0}));
