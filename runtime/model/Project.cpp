@@ -30,6 +30,8 @@ TProject::TProject()
     auto partChanged = [this](TGlobalEventType AType, void* AItem) { RaiseUpdate(AType, AItem); };
     FDebugInfoFiles.OnUpdate = partChanged;
     FApplicationFiles.OnUpdate = partChanged;
+    if (TProjectList* list = TProjectList::Instance())
+        FComProfiles.Assign(list->DefaultProfiles(), -1);
     FComProfiles.OnUpdate = [this](TGlobalEventType AType, void* AItem) { ProfilesChanged(AType, AItem); };
 }
 

@@ -9,6 +9,7 @@
 #include "comm/ComEvents.h"
 #include "plugins/PluginList.h"
 #include "settings/ComProfiles.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <functional>
@@ -74,8 +75,9 @@ public:
     TPluginList& Drivers() { return *FDrivers; }
     TPluginList& Protocols() { return *FProtocols; }
     TComThreadList& ComThreads() { return FComThreads; }
-    // The starting profiles of new projects (the process-wide settings' profiles).
-    TComProfiles& DefaultProfiles() { return FDefaultProfiles; }
+    // The process-wide settings; their profiles are the starting profiles of new projects.
+    TSettings& Settings() { return FSettings; }
+    TComProfiles& DefaultProfiles() { return FSettings.ComProfiles(); }
     const std::string& Caption() const { return FCaption; }
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& AValue);
@@ -115,7 +117,7 @@ private:
     std::unique_ptr<TPluginList> FProtocols;
     std::string FCaption;
     TComThreadList FComThreads;
-    TComProfiles FDefaultProfiles;
+    TSettings FSettings;
     std::string FFileName;
     bool FLoading = false;
     bool FModified = false;
