@@ -1,0 +1,232 @@
+// Firmware download end to end through the runtime's exports: a .qmf file made with
+// objcopy goes through appcodecqm_qmf.so, prtqmk.so and drvcom.so into ferrino-sim's
+// boot loader, and the simulator's dump must equal the binary byte for byte.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PxRuntimeApi.h"
+#include "RuntimeLib.h"
+#include "SimRunner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+#define PX_FN(Name) decltype(&::Name) Name = Lib.Get<std::remove_pointer_t<decltype(&::Name)>>(#Name)
+
+struct TDownloadRuntime {
+    TRuntimeLib Lib;
+    PX_FN(PXProjectGroupCreate);
+    PX_FN(PXProjectGroupDestroy);
+    PX_FN(PXProjectGroupIPXProjectGroupAddProject);
+    PX_FN(PXProjectGroupIPXProjectGroupFinalize);
+    PX_FN(PXProjectGroupIPXProjectGroupRunPeriodic);
+    PX_FN(SetPXProjectGroupIPXProjectGroupEventsOnCmdConnect);
+    PX_FN(SetPXProjectGroupIPXProjectGroupEventsOnCmdDownload);
+    PX_FN(SetPXProjectGroupIPXProjectGroupEventsOnError);
+    PX_FN(SetPXProjectGroupIPXProjectGroupEventsOnProgress);
+    PX_FN(PXProjectIPXProjectCmdConnect);
+    PX_FN(PXProjectIPXProjectCmdDownload);
+    PX_FN(PXProjectGetIPXProjectDrivers);
+    PX_FN(PXProjectGetIPXProjectProtocols);
+    PX_FN(PXProjectGetIPXProjectApplicationCodecs);
+    PX_FN(PXPluginListIPXPluginListAdd);
+    PX_FN(PXPluginListIPXPluginListLoadConfig);
+    PX_FN(PXPluginListIPXPluginListSelect);
+};
+
+// What the host saw, in order: "connect 0", "download 0", "log <code> <text>", "progress <code> <value>".
+std::vector<std::string>* GEvents = nullptr;
+
+uint8_t OnConnect(IPXProjectGroupEvents, IPXProject, TPXRetCode code) {
+    GEvents->push_back("connect " + std::to_string(code));
+    return 1;
+}
+uint8_t OnDownload(IPXProjectGroupEvents, IPXProject, TPXRetCode code) {
+    GEvents->push_back("download " + std::to_string(code));
+    return 1;
+}
+uint8_t OnError(IPXProjectGroupEvents, TPXErrorCode code, const char* text) {
+    GEvents->push_back("log " + std::to_string(code) + " " + (text ? text : ""));
+    return 1;
+}
+uint8_t OnProgress(IPXProjectGroupEvents, TPXProgressEvent code, int32_t value, const char*) {
+    GEvents->push_back("progress " + std::to_string(code) + " " + std::to_string(value));
+    return 1;
+}
+
+std::string ReadFile(const std::string& APath) {
+    std::ifstream in(APath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DownloadEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GEvents = &Events;
+        ASSERT_TRUE(Rt.PXProjectGroupCreate(&Group));
+        Rt.SetPXProjectGroupIPXProjectGroupEventsOnCmdConnect(Group, 1, &OnConnect);
+        Rt.SetPXProjectGroupIPXProjectGroupEventsOnCmdDownload(Group, 1, &OnDownload);
+        Rt.SetPXProjectGroupIPXProjectGroupEventsOnError(Group, 1, &OnError);
+        Rt.SetPXProjectGroupIPXProjectGroupEventsOnProgress(Group, 1, &OnProgress);
+        ASSERT_TRUE(Rt.PXProjectGroupIPXProjectGroupAddProject(Group, &Project));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(Rt.PXProjectGroupIPXProjectGroupFinalize(Group));
+        Rt.PXProjectGroupDestroy(Group);
+        GEvents = nullptr;
+    }
+
+    void AddPlugin(IPXPluginList AList, const std::string& AModule, const std::string& AConfig) {
+        int32_t index = -1;
+        ASSERT_TRUE(Rt.PXPluginListIPXPluginListAdd(AList, (std::string(PX_BIN_DIR) + "/" + AModule).c_str(),
+                                                    &index));
+        ASSERT_GE(index, 0) << AModule;
+        TPXBool ok = 0;
+        ASSERT_TRUE(Rt.PXPluginListIPXPluginListLoadConfig(AList, index, AConfig.c_str(), &ok));
+        Rt.PXPluginListIPXPluginListSelect(AList, index, &ok);
+    }
+
+    // The configurator's plug-ins and default settings, on the simulator's port.
+    void AddPlugins(const std::string& APort) {
+        IPXPluginList drivers = 0, protocols = 0, codecs = 0;
+        ASSERT_TRUE(Rt.PXProjectGetIPXProjectDrivers(Project, &drivers));
+        ASSERT_TRUE(Rt.PXProjectGetIPXProjectProtocols(Project, &protocols));
+        ASSERT_TRUE(Rt.PXProjectGetIPXProjectApplicationCodecs(Project, &codecs));
+        AddPlugin(drivers, "drvcom.so",
+                  "<serial_driver_configuration><port>" + APort +
+                      "</port><baud_rate>9</baud_rate><data_bits>1</data_bits><stop_bits>0</stop_bits>"
+                      "<parity>0</parity><read_timeout>500</read_timeout><inter_byte_timeout>5</"
+                      "inter_byte_timeout><reset_delay>0</reset_delay></serial_driver_configuration>");
+        AddPlugin(protocols, "prtqmk.so",
+                  "<quenmark_protocol_settings><address_range>4</address_range><base_address>0</base_address>"
+                  "<crc_polynomial>4129</crc_polynomial><crc_start>32768</crc_start><error_delay>1000</"
+                  "error_delay><max_msg_size>256</max_msg_size><virtual_addressing>1</virtual_addressing></"
+                  "quenmark_protocol_settings>");
+        AddPlugin(
+            codecs, "appcodecqm_qmf.so",
+            "<qm_qmf_application_codec_settings><segment_size>256</segment_size><expected_firmware_code>FNO</"
+            "expected_firmware_code></qm_qmf_application_codec_settings>");
+    }
+
+    // A .qmf of AImage at AAddress: objcopy's Intel HEX behind the header line.
+    std::string MakeQmf(const std::vector<uint8_t>& AImage, uint32_t AAddress) {
+        const std::string bin = Folder.Path("fw.bin"), hex = Folder.Path("fw.hex"),
+                          qmf = Folder.Path("fw.qmf");
+        std::ofstream(bin, std::ios::binary)
+            .write(reinterpret_cast<const char*>(AImage.data()), static_cast<std::streamsize>(AImage.size()));
+        const std::string command = "objcopy -I binary -O ihex --change-addresses " +
+                                    std::to_string(AAddress) + " " + bin + " " + hex;
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ofstream(qmf, std::ios::binary) << ";QMF code=FNO version=1.2\n" << ReadFile(hex);
+        return qmf;
+    }
+
+    bool Pump(const std::function<bool()>& APredicate, std::chrono::milliseconds ATimeout = 60s) {
+        const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            Rt.PXProjectGroupIPXProjectGroupRunPeriodic(Group);
+            if (APredicate())
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    bool Has(const std::string& AEvent) const { return Index(AEvent) >= 0; }
+    // Position of the first event starting with APrefix, -1 when none.
+    int Index(const std::string& APrefix) const {
+        for (size_t i = 0; i < Events.size(); ++i)
+            if (Events[i].rfind(APrefix, 0) == 0)
+                return static_cast<int>(i);
+        return -1;
+    }
+    void Connect() {
+        ASSERT_TRUE(Rt.PXProjectIPXProjectCmdConnect(Project));
+        ASSERT_TRUE(Pump([&] { return Has("connect 0"); }, 30s));
+    }
+
+    TDownloadRuntime Rt;
+    std::vector<std::string> Events;
+    TTempFolder Folder;
+    IPXProjectGroup Group = 0;
+    IPXProject Project = 0;
+};
+
+std::string Joined(const std::vector<std::string>& AEvents) {
+    std::string text;
+    for (const auto& e : AEvents)
+        text += e + "\n";
+    return text;
+}
+
+TEST_F(DownloadEndToEnd, FirmwareArrivesInTheUnitByteForByte) {
+    const std::string dump = Folder.Path("dump.hex");
+    TSimRunner sim({"--fw-dump", dump, "--reset-ms", "100"});
+    AddPlugins(sim.SlavePath());
+    Connect();
+
+    std::vector<uint8_t> image(1500);
+    std::mt19937 random(11);
+    for (auto& b : image)
+        b = static_cast<uint8_t>(random());
+    const std::string qmf = MakeQmf(image, 0x4000);
+    ASSERT_TRUE(Rt.PXProjectIPXProjectCmdDownload(Project, qmf.c_str()));
+    ASSERT_TRUE(Pump([&] { return Has("download "); }, 120s)) << Joined(Events);
+    EXPECT_TRUE(Has("download 0")) << Joined(Events);
+
+    // Six segments of at most 256 bytes: start with the count, an advance per segment, stop.
+    const int start = Index("progress " + std::to_string(pxpeStart) + " 6");
+    ASSERT_GE(start, 0) << Joined(Events);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(Has("progress " + std::to_string(pxpeAdvance) + " " + std::to_string(i))) << i;
+    EXPECT_GT(Index("progress " + std::to_string(pxpeStop)), start);
+    const std::vector<std::string> infos{"Entering bootloader...",
+                                         "Bootloader has been entered.",
+                                         "File downloading... (\"" + qmf + "\").",
+                                         "File has been successfully downloaded (\"" + qmf + "\").",
+                                         "Resetting unit...",
+                                         "Unit has been successfully reset."};
+    int previous = -1;
+    for (const auto& info : infos) {
+        const int at = Index("log " + std::to_string(pxerrHint) + " " + info);
+        EXPECT_GT(at, previous) << info << "\n" << Joined(Events);
+        previous = at;
+    }
+
+    // The simulator writes its dump when it restarts into the application.
+    ASSERT_TRUE(Pump([&] { return !ReadFile(dump).empty(); }, 10s));
+    const std::string back = Folder.Path("back.bin");
+    ASSERT_EQ(std::system(("objcopy -I ihex -O binary " + dump + " " + back).c_str()), 0);
+    const std::string bytes = ReadFile(back);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), image);
+}
+
+TEST_F(DownloadEndToEnd, CorruptRecordIsADecodeErrorWithoutBootloaderEntry) {
+    TSimRunner sim({"--reset-ms", "100"});
+    AddPlugins(sim.SlavePath());
+    Connect();
+
+    std::string text = ReadFile(MakeQmf(std::vector<uint8_t>(100, 0x5A), 0x4000));
+    const size_t second = text.find(":", text.find(":") + 1) + 3; // a digit inside the 2nd record
+    text[second] = text[second] == '0' ? '1' : '0';
+    const std::string bad = Folder.Path("bad.qmf");
+    std::ofstream(bad, std::ios::binary) << text;
+
+    ASSERT_TRUE(Rt.PXProjectIPXProjectCmdDownload(Project, bad.c_str()));
+    ASSERT_TRUE(Pump([&] { return Has("download "); }, 60s)) << Joined(Events);
+    EXPECT_FALSE(Has("download 0"));
+    const std::string all = Joined(Events);
+    EXPECT_NE(all.find("could not decode file \"" + bad + "\""), std::string::npos) << all;
+    EXPECT_EQ(all.find("Entering bootloader"), std::string::npos) << all;
+    EXPECT_EQ(Index("progress "), -1) << all;
+}
+
+} // namespace
