@@ -6,6 +6,7 @@
 #include <IntfDrv.h>
 #include <IntfPrt.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -41,6 +42,8 @@ std::vector<TAppCodecSegment> GSegments;
 std::vector<uint8_t> GSegmentData;
 
 void Record(const char* name, TPlgHandle handle) {
+    if (GCalls.size() > (1u << 20)) // long runs (benchmarks) keep only recent calls
+        GCalls.clear();
     GCalls += name;
     GCalls += '(' + std::to_string(handle) + ");";
 }
@@ -330,11 +333,20 @@ PX_EXPORT const char16_t* DriverID(TPlgHandle AHandle) {
     return KeepText(FindOpen(AHandle) ? u"testdrv" : u"");
 }
 
+// With changing reads on, every read returns other bytes (benchmarks of distribution).
+std::atomic<uint32_t> GReadShift{0};
+std::atomic<bool> GChangingReads{false};
+
+PX_EXPORT void TestSetChangingReads(TPlgBool AOn) {
+    GChangingReads = AOn != 0;
+}
+
 PX_EXPORT TPlgBool DataRead(TPlgHandle AHandle, int32_t, uint32_t AAddress, uint8_t* AData, int32_t ACount) {
     if (!InstanceCall("DataRead", AHandle) || !AData || ACount < 0)
         return 0;
+    const uint32_t shift = GChangingReads ? ++GReadShift : 0;
     for (int32_t i = 0; i < ACount; ++i)
-        AData[i] = static_cast<uint8_t>(AAddress + i);
+        AData[i] = static_cast<uint8_t>(AAddress + i + shift);
     return 1;
 }
 
