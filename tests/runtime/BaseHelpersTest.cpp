@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(Identifiers, Normalization) {
     const std::pair<const char*, const char*> cases[] = {
@@ -16,11 +19,22 @@ TEST(Identifiers, Normalization) {
         EXPECT_EQ(NormalizeIdentifier(text), expected) << text;
 }
 
+// "_" + 8, 4, 4, 4 and 12 lower-case hexadecimal digits joined by "_" + "_", version 4.
+bool LooksLikeNewIdentifier(const std::string& AId) {
+    const std::set<size_t> underscores{0, 9, 14, 19, 24, 37};
+    if (AId.size() != 38 || AId[15] != '4' || std::string("89ab").find(AId[20]) == std::string::npos)
+        return false;
+    for (size_t i = 0; i < AId.size(); ++i) {
+        const bool hex = (AId[i] >= '0' && AId[i] <= '9') || (AId[i] >= 'a' && AId[i] <= 'f');
+        if (underscores.count(i) ? AId[i] != '_' : !hex)
+            return false;
+    }
+    return true;
+}
+
 TEST(Identifiers, NewIdentifiersAreNormalizedGuidsAndDiffer) {
     const std::string id = NewIdentifier();
-    EXPECT_TRUE(std::regex_match(
-        id, std::regex("_[0-9a-f]{8}_[0-9a-f]{4}_4[0-9a-f]{3}_[89ab][0-9a-f]{3}_[0-9a-f]{12}_")))
-        << id;
+    EXPECT_TRUE(LooksLikeNewIdentifier(id)) << id;
     EXPECT_NE(NewIdentifier(), id);
 }
 
@@ -62,15 +76,27 @@ TEST(RuntimeFolders, ComputedFromProgramAndConfigHome) {
     EXPECT_EQ(ComputeRuntimeFolders("/opt/demlor/demlor", "").RuntimeData, "/opt/demlor/Peravex/");
 }
 
+// In a child process: the folders are fixed once per process, and other tests of this
+// program may already have fixed them.
 TEST(RuntimeFolders, InitCreatesTheSettingsFolder) {
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("px_folders_" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
-    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    InitRuntimeFolders();
-    const TRuntimeFolders& folders = RuntimeFolders();
-    EXPECT_EQ(folders.Settings, home.string() + "/Peravex/Settings/");
-    EXPECT_TRUE(std::filesystem::is_directory(folders.Settings));
-    EXPECT_EQ(folders.Toolset, std::filesystem::path(PX_BIN_DIR).parent_path().string() + "/tests/");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        InitRuntimeFolders();
+        const TRuntimeFolders& folders = RuntimeFolders();
+        const bool ok =
+            folders.Settings == home.string() + "/Peravex/Settings/" &&
+            std::filesystem::is_directory(folders.Settings) &&
+            folders.Toolset == std::filesystem::path(PX_BIN_DIR).parent_path().string() + "/tests/";
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(std::filesystem::is_directory(home / "Peravex" / "Settings"));
     std::filesystem::remove_all(home);
 }
