@@ -170,6 +170,7 @@ private:
     bool FConfigWritten = false, FReadEnabled = false, FWriteEnabled = false, FTriggerRead = false;
     int FReadCode = 0, FWriteCode = 0;
     bool FFirmwareWarned = false;
+    bool FSettingDefaults = false;
     bool FFirmwareCheckPending = false;
     bool FUpdateInputCheck = false, FNewMac = false, FRemoteControl = false;
     int FNewMacCnt = 0, FConnRun = 0, FOldConnRun = -1;

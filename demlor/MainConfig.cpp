@@ -207,6 +207,11 @@ void TMainForm::ScheduleDefaults(int Output, int Schedule) {
 }
 
 void TMainForm::SetDefaults() {
+    FSettingDefaults = true;
+    struct TClear {
+        bool& Flag;
+        ~TClear() { Flag = false; }
+    } clear{FSettingDefaults};
     TDeviceMap& m = *FDeviceMap;
     for (TPXDataItem* item :
          {m.FDItemPowerL1, m.FDItemPowerL2, m.FDItemPowerL3, m.FDItemPowerSum, m.FDItemErrors,

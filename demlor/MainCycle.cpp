@@ -511,7 +511,8 @@ void TMainForm::ShowInputCheck(TPXDataItem& Item) {
 // Runs only on versions the unit sent: defaults and loaded files set the item locally too.
 void TMainForm::CheckFirmware(TPXDataItem& Item) {
     TPXComConnectionStatus status;
-    if (Item.DataReceived() != pxTrue || !ProjectStatus(status) || status != pxcsConnected)
+    if (FConfigLoading || FSettingDefaults || Item.DataReceived() != pxTrue || !ProjectStatus(status) ||
+        status != pxcsConnected)
         return;
     FFirmwareCheckPending = false;
     const QByteArray version = QString::fromStdString(Item.ValueAsText()).toLatin1();

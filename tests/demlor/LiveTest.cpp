@@ -159,4 +159,28 @@ TEST_F(Live, RefusedLoginAsksTheUser) {
     EXPECT_FALSE(ReadFile(SettingsFile()).contains("s3cret"));
 }
 
+TEST_F(Live, LocalVersionsDoNotTriggerTheFirmwareCheck) {
+    TMainForm& form = ConnectTo();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled(); })) << Status();
+    const QString name = FHome.path() + "/old.dmr";
+    WriteFile(name, "<ferrino_settings><FWVersion>09</FWVersion></ferrino_settings>");
+    ASSERT_TRUE(form.Load(name));
+    form.SetDefaults();
+    Pump(300);
+    EXPECT_TRUE(form.ReadEnabled());
+    EXPECT_TRUE(Action("ACRead")->isEnabled());
+    for (const auto& m : FMessages)
+        EXPECT_FALSE(m.Text.startsWith(QLatin1String("Incompatible firmware"))) << m.Text.toStdString();
+}
+
+TEST_F(Live, LostUnitDuringWriteLeavesWriteUsable) {
+    TMainForm& form = ConnectTo();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); })) << Status();
+    FSim.kill();
+    FSim.waitForFinished(5000);
+    Action("ACWrite")->trigger();
+    EXPECT_TRUE(WaitFor([&] { return !form.ConfigWriting(); }, 30000)) << Status();
+    EXPECT_FALSE(Shown(QStringLiteral("Configuration has been written.")));
+}
+
 } // namespace
