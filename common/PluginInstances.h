@@ -11,12 +11,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 
 template <class T> class TPluginInstances {
 public:
+    // 0 once the table has been released.
     TPlgHandle Add(std::shared_ptr<T> AInstance) {
         std::lock_guard<std::mutex> guard(FLock);
+        if (FReleased)
+            return 0;
         const TPlgHandle handle = ++FLastHandle;
         FInstances.emplace(handle, std::move(AInstance));
         return handle;
@@ -41,11 +45,40 @@ public:
         return instance;
     }
 
+    // Destroys the instances still open and refuses new ones: the module is going away.
+    void ReleaseAll() {
+        std::map<TPlgHandle, std::shared_ptr<T>> open;
+        {
+            std::lock_guard<std::mutex> guard(FLock);
+            FReleased = true;
+            open.swap(FInstances);
+        }
+        // Outside the lock: an instance may call back into the module while it closes.
+        open.clear();
+    }
+
 private:
-    mutable std::mutex FLock; // guards FInstances and FLastHandle
+    mutable std::mutex FLock; // guards FInstances, FLastHandle and FReleased
     std::map<TPlgHandle, std::shared_ptr<T>> FInstances;
     TPlgHandle FLastHandle = 0;
+    bool FReleased = false;
 };
+
+// A module's instance table for its whole mapped life. The table itself is never destroyed:
+// another library's exit handlers may still call Close after this module's static objects
+// are gone, and then find an empty table instead of a destroyed one. Only the instances left
+// open are released, when the module's static objects are destroyed (unload or process exit).
+// Each module calls it from one function of its own (hidden visibility keeps it per module).
+template <class T> TPluginInstances<T>& ModuleInstances() {
+    struct TRelease {
+        TPluginInstances<T>& Table;
+        ~TRelease() { Table.ReleaseAll(); }
+    };
+    alignas(TPluginInstances<T>) static unsigned char storage[sizeof(TPluginInstances<T>)];
+    static TPluginInstances<T>& table = *new (storage) TPluginInstances<T>();
+    static const TRelease release{table};
+    return table;
+}
 
 // Runs an export's body; any failure inside becomes the export's neutral result.
 template <class R, class F> R PluginGuard(R AFailure, F&& ABody) noexcept {

@@ -10,8 +10,7 @@ std::shared_ptr<TProtocol> DefaultRef() {
 } // namespace
 
 TPluginInstances<TProtocol>& ProtocolInstances() {
-    static TPluginInstances<TProtocol> instances;
-    return instances;
+    return ModuleInstances<TProtocol>();
 }
 
 TProtocol& DefaultProtocol() {

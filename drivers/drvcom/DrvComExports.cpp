@@ -18,8 +18,7 @@
 namespace {
 
 TPluginInstances<TSerialDriver>& Instances() {
-    static TPluginInstances<TSerialDriver> instances;
-    return instances;
+    return ModuleInstances<TSerialDriver>();
 }
 
 // Handle 0: the template whose settings every new instance copies.
