@@ -90,6 +90,9 @@ private:
     void PutHeader(uint8_t ACommand, int32_t ASubsystem);
     // AClearPrefix: bytes the trace shows; the rest is masked (login credentials).
     bool SendFrame(bool AWithCrc, size_t AClearPrefix = SIZE_MAX);
+    // A request expecting a reply: stale input is dropped first, then the frame is sent.
+    bool SendRequest(bool AWithCrc, size_t AClearPrefix = SIZE_MAX);
+    void DiscardPendingInput();
     bool ReceiveBytes(int32_t ACount, bool ACheck, const uint8_t*& AData);
     bool ReceiveReplyCode(uint8_t ACommand, const char* ACommandName);
     void UpdateCRC(const uint8_t* AData, size_t ACount);

@@ -19,6 +19,9 @@ constexpr uint8_t subReset = 0x2C, subBootMode = 0x37;
 // Trace formats and command names: fixed texts, not localizable.
 constexpr const char* kTraceRead = "Reading %d bytes: %s";
 constexpr const char* kTraceWrite = "Writing %d bytes: %s";
+constexpr const char* kTraceDiscard = "Discarding %d bytes: %s";
+// Rounds of draining before a request; a line that keeps talking is not waited out.
+constexpr int kMaxDiscardRounds = 16;
 constexpr const char* kNameInfo = "target info";
 constexpr const char* kNameRead = "read";
 constexpr const char* kNameWrite = "write";
@@ -120,6 +123,28 @@ bool TProtocol::SendFrame(bool AWithCrc, size_t AClearPrefix) {
     return true;
 }
 
+void TProtocol::DiscardPendingInput() {
+    const TDriverRef ref = DriverRef();
+    // A closed line has nothing to drop; the send reports it.
+    if (!ref.Driver || !ref.Driver->ConnectionStatus(ref.Handle))
+        return;
+    for (int round = 0; round < kMaxDiscardRounds; ++round) {
+        const uint8_t* data = nullptr;
+        int32_t count = 0;
+        if (!ref.Driver->DataReceive(ref.Handle, data, count) || count <= 0 || !data)
+            return;
+        if (FLogCommunication)
+            LogBytes(kTraceDiscard, data, static_cast<size_t>(count), SIZE_MAX);
+    }
+}
+
+bool TProtocol::SendRequest(bool AWithCrc, size_t AClearPrefix) {
+    // A reply left unread (a write sent without waiting for its acknowledgement, the tail of
+    // a broken exchange) would otherwise be taken for the start of this request's reply.
+    DiscardPendingInput();
+    return SendFrame(AWithCrc, AClearPrefix);
+}
+
 bool TProtocol::ReceiveBytes(int32_t ACount, bool ACheck, const uint8_t*& AData) {
     const TDriverRef ref = DriverRef();
     if (!ref.Driver) {
@@ -172,7 +197,7 @@ bool TProtocol::ReadBlock(int32_t ASubsystem, uint32_t AAddress, uint8_t AComman
         PutHeader(ACommand, ASubsystem);
         PutWord(static_cast<uint32_t>(length));
         PutAddress(AAddress + static_cast<uint32_t>(offset));
-        if (!SendFrame(true) || !ReceiveReplyCode(ACommand, AName))
+        if (!SendRequest(true) || !ReceiveReplyCode(ACommand, AName))
             return false;
         const uint8_t* reply = nullptr;
         if (!ReceiveBytes(length + 2, true, reply))
@@ -195,7 +220,7 @@ bool TProtocol::WriteBlock(int32_t ASubsystem, uint32_t AAddress, const uint8_t*
         PutWord(static_cast<uint32_t>(length));
         PutAddress(AAddress + static_cast<uint32_t>(offset));
         PutBytes(AData + offset, length);
-        if (!SendFrame(true))
+        if (!SendRequest(true))
             return false;
         if (AReply && !ReceiveReplyCode(ACommand, AName))
             return false;
@@ -207,7 +232,7 @@ bool TProtocol::SendResetCommand(int32_t ASubsystem, uint8_t ASubCode) {
     PutHeader(cmdReset, ASubsystem);
     PutByte(ASubCode);
     PutByte(0x00);
-    if (!SendFrame(true))
+    if (!SendRequest(true))
         return false;
     const TDriverRef ref = DriverRef();
     if (!ref.Driver || !ref.Driver->ResetReplies())
@@ -223,7 +248,7 @@ bool TProtocol::InfoExchange(int32_t ASubsystem) {
     if (addressed)
         PutByte(static_cast<uint8_t>(ASubsystem));
     const uint8_t* reply = nullptr;
-    if (!SendFrame(addressed) || !ReceiveReplyCode(command, kNameInfo) || !ReceiveBytes(2, false, reply))
+    if (!SendRequest(addressed) || !ReceiveReplyCode(command, kNameInfo) || !ReceiveBytes(2, false, reply))
         return false;
     uint32_t length = reply[0] | (static_cast<uint32_t>(reply[1]) << 8);
     if (length > MaxReplyBlock) {
@@ -273,7 +298,7 @@ bool TProtocol::TerminalFramed(int32_t ASubsystem, const uint8_t* AInput, uint32
         PutHeader(cmdTerminal, ASubsystem);
         PutWord(static_cast<uint32_t>(length));
         PutBytes(AInput + offset, length);
-        if (!SendFrame(true))
+        if (!SendRequest(true))
             return false;
         if (!ReceiveReplyCode(cmdTerminal, kNameTerminal)) {
             ErrorSleep();
@@ -349,7 +374,7 @@ bool TProtocol::Login(int32_t ASubsystem, const char* AUsername, const char* APa
         PutBytes(reinterpret_cast<const uint8_t*>(password.data()), static_cast<int64_t>(password.size()));
         PutByte(0);
         // The trace never shows the credentials (nor the CRC computed over them).
-        return SendFrame(true, header) && ReceiveReplyCode(cmdLogin, kNameLogin);
+        return SendRequest(true, header) && ReceiveReplyCode(cmdLogin, kNameLogin);
     });
 }
 

@@ -208,6 +208,22 @@ TEST_F(PrtQmkWire, WriteWithoutReplySendsEveryChunkAndReadsNothing) {
     EXPECT_EQ(FPeer.Finish(), (std::vector<TBytes>{request1, request2}));
 }
 
+TEST_F(PrtQmkWire, UnreadAcknowledgementIsDroppedBeforeTheNextRequest) {
+    Start("<address_range>1</address_range>");
+    const uint8_t data[1] = {0x5A};
+    const TBytes write = WithCrc({0xF2, 0x01, 0x00, 0x30, 0x5A});
+    const TBytes read = WithCrc({0xF1, 0x01, 0x00, 0x30});
+    // The unit acknowledges every write, also the ones sent without waiting for it.
+    FPeer.Run({Step(write, {0xB2}), Step(read, WithCrc({0xB1, 0x5A}))});
+    ASSERT_TRUE(FLib.DataWrite(FHandle, 0, 0x30, data, 1, 0));
+    ASSERT_TRUE(FPeer.WaitPending(1));
+    uint8_t back[1] = {};
+    ASSERT_TRUE(FLib.DataRead(FHandle, 0, 0x30, back, 1));
+    EXPECT_EQ(back[0], 0x5A);
+    EXPECT_EQ(FPeer.Finish(), (std::vector<TBytes>{write, read}));
+    EXPECT_TRUE(TLogCapture::Take().empty()) << "dropping it is no error";
+}
+
 TEST_F(PrtQmkWire, ZeroCountNeedsNoTraffic) {
     Start();
     uint8_t data[1] = {};

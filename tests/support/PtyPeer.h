@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -91,6 +92,19 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return bytes;
+    }
+
+    // Waits until at least ACount bytes wait unread on the driver's side of the line.
+    bool WaitPending(int ACount, int ATimeoutMs = 3000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+        for (;;) {
+            int pending = 0;
+            if (::ioctl(FSlave, FIONREAD, &pending) == 0 && pending >= ACount)
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     void Write(const TBytes& ABytes) {
