@@ -118,6 +118,25 @@ TEST(SimFault, BaudRateThrottlesTheReply) {
     EXPECT_EQ(early.size() + rest.size(), 259u);
 }
 
+TEST(SimFault, ThrottledReplyFlowsByteByByteNotInBursts) {
+    // 38400 baud: a 259-byte reply takes about 67 ms. Paced every millisecond it arrives in
+    // dozens of small pieces; sent in 10 ms bursts it came in 7, with gaps longer than a
+    // receiver's inter-byte time-out.
+    TSimProcess sim({"--baud", "38400"});
+    TSimLine line(sim.SlavePath());
+    line.Send(line.Frame(0xF1, {0, 1, 0, 0, 0, 0}));
+    size_t received = 0;
+    int pieces = 0;
+    while (received < 259) {
+        const TBytes piece = line.ReceivePiece(2000ms);
+        ASSERT_FALSE(piece.empty()) << "after " << received << " bytes";
+        received += piece.size();
+        ++pieces;
+    }
+    EXPECT_EQ(received, 259u);
+    EXPECT_GE(pieces, 20);
+}
+
 TEST(SimFault, LogHasOneLinePerExchangeWithoutCredentials) {
     const std::string log = TempPath("exchanges.log");
     {

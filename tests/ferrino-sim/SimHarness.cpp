@@ -113,6 +113,15 @@ TBytes TSimLine::Receive(size_t ACount, std::chrono::milliseconds ATimeout) {
     return data;
 }
 
+TBytes TSimLine::ReceivePiece(std::chrono::milliseconds ATimeout) {
+    pollfd descriptor{FFd, POLLIN, 0};
+    if (poll(&descriptor, 1, static_cast<int>(ATimeout.count())) <= 0)
+        return {};
+    uint8_t chunk[4096];
+    const ssize_t count = read(FFd, chunk, sizeof(chunk));
+    return count > 0 ? TBytes(chunk, chunk + count) : TBytes();
+}
+
 bool TSimLine::Silent(std::chrono::milliseconds ATimeout) {
     return Receive(1, ATimeout).empty();
 }

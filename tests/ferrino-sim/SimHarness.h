@@ -44,6 +44,8 @@ public:
     void Send(const TBytes& AData);
     // What arrives within ATimeout, at most ACount bytes.
     TBytes Receive(size_t ACount, std::chrono::milliseconds ATimeout = 2000ms);
+    // One read of what has arrived, waiting at most ATimeout for the first byte.
+    TBytes ReceivePiece(std::chrono::milliseconds ATimeout);
     // Nothing arrives within ATimeout.
     bool Silent(std::chrono::milliseconds ATimeout = 300ms);
 

@@ -40,18 +40,27 @@ std::string TFaultInjector::Send(TPtyPort& APort, std::vector<uint8_t> AReply) {
 bool TFaultInjector::SendThrottled(TPtyPort& APort, const std::vector<uint8_t>& AReply) {
     if (FSettings.Baud <= 0)
         return APort.Send(AReply);
-    // 8N1: ten bit times per byte. Bytes go out in small bursts on a fixed schedule.
+    // 8N1: ten bit times per byte. A byte leaves once its time on a real line has passed;
+    // waking at least every millisecond keeps the gaps between bytes as short as a receiver's
+    // inter-byte time-out expects, instead of sending bursts.
     using TClock = std::chrono::steady_clock;
+    using TSeconds = std::chrono::duration<double>;
+    constexpr auto kSlice = std::chrono::milliseconds(1);
     const double bytesPerSecond = FSettings.Baud / 10.0;
-    const size_t burst = std::max<size_t>(1, static_cast<size_t>(bytesPerSecond / 100));
     const auto start = TClock::now();
+    const auto completeAt = [&](size_t ACount) {
+        return start + std::chrono::duration_cast<TClock::duration>(TSeconds(ACount / bytesPerSecond));
+    };
     for (size_t done = 0; done < AReply.size();) {
-        const size_t count = std::min(burst, AReply.size() - done);
-        if (!APort.Send(std::span(AReply).subspan(done, count)))
-            return false;
-        done += count;
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<TClock::duration>(
-                                                  std::chrono::duration<double>(done / bytesPerSecond)));
+        const double elapsed = TSeconds(TClock::now() - start).count();
+        const size_t due = std::min(AReply.size(), static_cast<size_t>(elapsed * bytesPerSecond));
+        if (due > done) {
+            if (!APort.Send(std::span(AReply).subspan(done, due - done)))
+                return false;
+            done = due;
+        }
+        if (done < AReply.size())
+            std::this_thread::sleep_until(std::max(completeAt(done + 1), TClock::now() + kSlice));
     }
     return true;
 }
