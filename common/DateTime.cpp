@@ -2,10 +2,12 @@
 
 #include "TextUtils.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <vector>
+#include <span>
 
 namespace {
 
@@ -46,24 +48,50 @@ int CurrentYear() {
     return DecodeDateTime(LocalNow()).Year;
 }
 
-// Unsigned decimal numbers separated by ASep; false on any other character.
-bool SplitNumbers(std::string_view AText, char ASep, std::vector<int>& ANumbers) {
-    ANumbers.clear();
+// Unsigned decimal numbers separated by ASep, at most ANumbers.size() of them; the count, or 0 on any
+// other character or too many numbers.
+size_t SplitNumbers(std::string_view AText, char ASep, std::span<int> ANumbers) {
+    size_t count = 0;
     size_t i = 0;
     while (true) {
         const size_t start = i;
         int64_t value = 0;
         while (i < AText.size() && AText[i] >= '0' && AText[i] <= '9' && i - start < 9)
             value = value * 10 + (AText[i++] - '0');
-        if (i == start)
-            return false;
-        ANumbers.push_back(static_cast<int>(value));
+        if (i == start || count == ANumbers.size())
+            return 0;
+        ANumbers[count++] = static_cast<int>(value);
         if (i == AText.size())
-            return true;
+            return count;
         if (AText[i] != ASep)
-            return false;
+            return 0;
         ++i;
     }
+}
+
+// Order of the day, month and year fields as they appear in the short date format; "Mdy" when the
+// format does not name all three.
+std::array<char, 3> DateFieldOrder(std::string_view AFormat) {
+    std::array<char, 3> order{};
+    size_t count = 0;
+    for (char c : AFormat)
+        if ((c == 'd' || c == 'M' || c == 'y') &&
+            std::find(order.begin(), order.begin() + count, c) == order.begin() + count)
+            order[count++] = c;
+    if (count != 3)
+        order = {'M', 'd', 'y'};
+    return order;
+}
+
+// A two-digit year lands within 50 years before and 49 after the current one.
+int ExpandTwoDigitYear(int AYear) {
+    const int now = CurrentYear();
+    int year = AYear + now / 100 * 100;
+    if (year < now - 50)
+        year += 100;
+    else if (year > now + 49)
+        year -= 100;
+    return year;
 }
 
 } // namespace
@@ -163,62 +191,57 @@ std::string DateTimeToText(TDateTime AValue, const TRegionalSettings& ASettings)
 }
 
 bool TryTextToDate(std::string_view AText, const TRegionalSettings& ASettings, TDateTime& AValue) {
-    std::vector<int> numbers;
-    if (!SplitNumbers(TrimChars(AText, kBlankChars), ASettings.DateSeparator, numbers) ||
-        numbers.size() < 2 || numbers.size() > 3)
+    std::array<int, 3> numbers{};
+    const size_t count = SplitNumbers(TrimChars(AText, kBlankChars), ASettings.DateSeparator, numbers);
+    if (count < 2)
         return false;
-    // Field order as it appears in the short date format.
-    std::string order;
-    for (char c : ASettings.ShortDateFormat)
-        if ((c == 'd' || c == 'M' || c == 'y') && order.find(c) == std::string::npos)
-            order += c;
-    if (order.size() != 3)
-        order = "Mdy";
-    if (numbers.size() == 2)
-        order.erase(order.find('y'), 1);
     TDateTimeParts parts;
-    parts.Year = CurrentYear();
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        if (order[i] == 'd')
-            parts.Day = numbers[i];
-        else if (order[i] == 'M')
-            parts.Month = numbers[i];
-        else
-            parts.Year = numbers[i];
+    bool hasYear = false;
+    size_t field = 0;
+    for (char kind : DateFieldOrder(ASettings.ShortDateFormat)) {
+        // Without a year only day and month are given, in their order.
+        if (kind == 'y' && count == 2)
+            continue;
+        const int value = numbers[field++];
+        if (kind == 'd')
+            parts.Day = value;
+        else if (kind == 'M')
+            parts.Month = value;
+        else {
+            parts.Year = value;
+            hasYear = true;
+        }
     }
-    if (numbers.size() == 3 && parts.Year < 100) {
-        const int now = CurrentYear();
-        parts.Year += now / 100 * 100;
-        if (parts.Year < now - 50)
-            parts.Year += 100;
-        else if (parts.Year > now + 49)
-            parts.Year -= 100;
-    }
+    if (!hasYear)
+        parts.Year = CurrentYear();
+    else if (parts.Year < 100)
+        parts.Year = ExpandTwoDigitYear(parts.Year);
     return TryEncodeDateTime(parts, AValue);
 }
 
 bool TryTextToTime(std::string_view AText, const TRegionalSettings& ASettings, TDateTime& AValue) {
     std::string_view text = TrimChars(AText, kBlankChars);
     TDateTimeParts parts;
-    std::string fractionMarks = ".,";
-    std::erase(fractionMarks, ASettings.TimeSeparator);
-    const size_t dot = text.find_first_of(fractionMarks);
+    // "." or "," starts the milliseconds unless it is the time separator itself.
+    const auto mark = std::find_if(text.begin(), text.end(), [&](char c) {
+        return (c == '.' || c == ',') && c != ASettings.TimeSeparator;
+    });
+    const size_t dot = mark == text.end() ? std::string_view::npos : static_cast<size_t>(mark - text.begin());
     if (dot != std::string_view::npos) {
-        std::vector<int> ms;
+        std::array<int, 3> ms{};
         const std::string_view fraction = text.substr(dot + 1);
-        if (!SplitNumbers(fraction, '\0', ms) || fraction.size() > 3)
+        if (SplitNumbers(fraction, '\0', ms) == 0 || fraction.size() > 3)
             return false;
         parts.MilliSecond = ms[0] * (fraction.size() == 1 ? 100 : fraction.size() == 2 ? 10 : 1);
         text = text.substr(0, dot);
     }
-    std::vector<int> numbers;
-    if (!SplitNumbers(text, ASettings.TimeSeparator, numbers) || numbers.size() < 2 || numbers.size() > 3)
-        return false;
-    if (dot != std::string_view::npos && numbers.size() != 3)
+    std::array<int, 3> numbers{};
+    const size_t count = SplitNumbers(text, ASettings.TimeSeparator, numbers);
+    if (count < 2 || (dot != std::string_view::npos && count != 3))
         return false;
     parts.Hour = numbers[0];
     parts.Minute = numbers[1];
-    parts.Second = numbers.size() == 3 ? numbers[2] : 0;
+    parts.Second = count == 3 ? numbers[2] : 0;
     TDateTime time = 0;
     if (!TryEncodeDateTime(parts, time))
         return false;
