@@ -14,7 +14,20 @@
 namespace {
 std::once_flag RuntimeSetUp;
 
+void DestroyProjectList() noexcept;
+void ReleaseFacades() noexcept;
+
+// Tears the runtime down before the core's own globals go: made after them, so it is
+// destroyed before them, both when the library is unloaded and when the process exits.
+struct TRuntimeTeardown {
+    ~TRuntimeTeardown() {
+        DestroyProjectList();
+        ReleaseFacades();
+    }
+};
+
 void SetUpRuntime() noexcept {
+    HandleTable();
     try {
         InitRuntimeFolders();
         InitRegionalSettings();
@@ -27,6 +40,7 @@ void SetUpRuntime() noexcept {
     } catch (...) {
         // Without a project list every export that needs it refuses.
     }
+    static TRuntimeTeardown teardown;
 }
 
 void DestroyProjectList() noexcept {
@@ -47,16 +61,11 @@ void ReleaseFacades() noexcept {
 } // namespace
 
 // The load hook runs before the C++ objects of the runtime core are constructed, so
-// the setup itself waits for the first export call.
+// the setup itself waits for the first export call; the teardown follows from it.
 void EnsureRuntime() {
     std::call_once(RuntimeSetUp, SetUpRuntime);
 }
 
 __attribute__((constructor)) static void PxRuntimeLoad() {
     SetHostThread();
-}
-
-__attribute__((destructor)) static void PxRuntimeUnload() {
-    DestroyProjectList();
-    ReleaseFacades();
 }
