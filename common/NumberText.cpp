@@ -6,17 +6,15 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+int HexDigitValue(char AChar) {
+    if (AChar >= '0' && AChar <= '9')
+        return AChar - '0';
+    if (AChar >= 'a' && AChar <= 'f')
+        return AChar - 'a' + 10;
+    if (AChar >= 'A' && AChar <= 'F')
+        return AChar - 'A' + 10;
     return -1;
 }
-} // namespace
 
 bool TryReadIntegerText(std::string_view AText, int32_t& AValue) {
     size_t i = 0;
@@ -37,7 +35,7 @@ bool TryReadIntegerText(std::string_view AText, int32_t& AValue) {
             return false;
         uint32_t pattern = 0;
         for (char c : digits) {
-            const int digit = HexDigit(c);
+            const int digit = HexDigitValue(c);
             if (digit < 0)
                 return false;
             pattern = (pattern << 4) | static_cast<uint32_t>(digit);

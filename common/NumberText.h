@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+// Value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char AChar);
 // The common integer rule: leading spaces skipped, an optional sign, then decimal digits,
 // or hexadecimal digits after "$", "x", "X" or "0x"; nothing may follow. Decimal values
 // must fit in 32 bits; hexadecimal takes up to 8 digits as a 32-bit pattern.

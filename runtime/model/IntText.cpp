@@ -1,20 +1,11 @@
 #include "IntText.h"
 
 #include "NumberText.h"
+#include "TextConv.h"
 
 #include <algorithm>
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Reads digits of 'base' (a power of two, 'bitsPerDigit' bits each) up to 'limit'
 // significant digits; leading zeros do not count toward the limit.
@@ -23,7 +14,7 @@ uint64_t ReadPow2Digits(std::string_view text, int base, int limit) {
     int significant = 0;
     const int bitsPerDigit = base == 16 ? 4 : 1;
     for (char c : text) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0 || d >= base)
             break;
         if (value == 0 && d == 0)
@@ -73,32 +64,16 @@ uint64_t Magnitude(int64_t value) {
 } // namespace
 
 uint32_t NextCodePoint(std::string_view text, size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (length == 1 || i + length > text.size()) {
-        ++i;
-        return lead;
-    }
-    uint32_t code = lead & (0x3F >> (length - 1));
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return lead;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    i += length;
+    const size_t start = i;
+    const char32_t code = NextUtf8CodePoint(text, i);
+    // A broken sequence stands for its first byte, read as Latin-1.
+    if (code == 0xFFFD && i - start == 1)
+        return static_cast<unsigned char>(text[start]);
     return code;
 }
 
 void AppendLatin1(std::string& text, uint8_t code) {
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    AppendUtf8(text, code);
 }
 
 int64_t ReadCommonInt(std::string_view text, int64_t defaultValue) {
