@@ -4,7 +4,7 @@
 
 namespace {
 
-// Length of the conversion spec at APos (just after '%'): flags, width, precision, length
+// Length of the conversion directive at APos (just after '%'): flags, width, precision, length
 // modifiers and the conversion letter. 0 when the text ends first.
 size_t SpecLength(std::string_view AFormat, size_t APos) {
     size_t i = APos;
