@@ -8,6 +8,9 @@
 
 namespace {
 void RouteCommand(TProject* AProject, TComCommandCode ACommand, int32_t ARetCode) {
+    // The target's debug information is in the project before the host hears of it.
+    if (ACommand == ccUploadDebugInfo && AProject)
+        AProject->DebugInfoUploadCompleted();
     auto group = TPXProjectGroup::Receiver();
     if (!group)
         return;

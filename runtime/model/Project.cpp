@@ -2,6 +2,7 @@
 
 #include "DataItemList.h"
 #include "Identifiers.h"
+#include "PathMacros.h"
 #include "Paths.h"
 #include "PluginDriver.h"
 #include "ProjectList.h"
@@ -10,9 +11,13 @@
 #include "plugins/PluginAppCodec.h"
 #include "plugins/PluginDebInfo.h"
 #include "plugins/PluginProtocol.h"
+#include "settings/Localization.h"
+#include "settings/RuntimeFolders.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -33,6 +38,8 @@ TProject::TProject()
     if (TProjectList* list = TProjectList::Instance())
         FComProfiles.Assign(list->DefaultProfiles(), -1);
     FComProfiles.OnUpdate = [this](TGlobalEventType AType, void* AItem) { ProfilesChanged(AType, AItem); };
+    FDebugInfo.OnLog = [this](TKLogType ACode, const std::string& AText) { DoLog(ACode, AText); };
+    FDebugInfo.OnUpdate = partChanged;
 }
 
 TProject::~TProject() {
@@ -40,6 +47,8 @@ TProject::~TProject() {
     FDebugInfoFiles.OnUpdate = nullptr;
     FApplicationFiles.OnUpdate = nullptr;
     FOptions.OnChanged = nullptr;
+    FDebugInfo.OnLog = nullptr;
+    FDebugInfo.OnUpdate = nullptr;
     ReleaseThread();
     FDataItemLists.clear();
     FRemovedLists.clear();
@@ -201,18 +210,83 @@ void TProject::SetAppCodecPropString(const std::string& AValue) {
 }
 
 void TProject::SetDebugInfoLoaderID(const std::string& AValue) {
-    const std::string id = NormalizeIdentifier(AValue);
-    if (id == FDebugInfoLoaderID)
-        return;
-    FDebugInfoLoaderID = id;
-    Changed();
+    const std::string old = FDebugInfo.ID();
+    FDebugInfo.SetID(AValue);
+    if (FDebugInfo.ID() != old)
+        Changed();
 }
 
 void TProject::SetDebugInfoLoaderPropString(const std::string& AValue) {
-    if (AValue == FDebugInfoLoaderPropString)
+    if (AValue == FDebugInfo.PropString())
         return;
-    FDebugInfoLoaderPropString = AValue;
+    FDebugInfo.SetPropString(AValue);
     Changed();
+}
+
+// --- debug information
+
+bool TProject::LoadDebugInfo(const std::string& APath) {
+    if (!DebugInfoLoadFromFile(APath))
+        return false;
+    SetDebugInfoFromTarget(false);
+    DoLog(lgInfo, LocalizedFormat("inf_di_loaded", {APath}));
+    return true;
+}
+
+bool TProject::DebugInfoLoadFromFile(const std::string& AFileName) {
+    FDebugInfo.Close();
+    if (!FDebugInfo.LoadFromFile(AFileName))
+        return false;
+    DebugInfoLoadSucceeded();
+    return true;
+}
+
+bool TProject::DebugInfoLoadFromTarget() {
+    if (!FTargetSystem.FDebugInfoValid || !FDebugInfo.LoadFromPackedData(FTargetSystem.FDebugInfoPacked))
+        return false;
+    DebugInfoLoadSucceeded();
+    return true;
+}
+
+void TProject::DebugInfoLoadSucceeded() {
+    CheckBytesPerAddress(FDebugInfo.BytesPerAddress());
+    RaiseUpdate(TGlobalEventType::geDebugInfoChanged, &FDebugInfo);
+}
+
+bool TProject::DebugInfoReopenAndPack(std::vector<uint8_t>& AValue) {
+    FDebugInfo.Close();
+    const TFileEntry* entry = FDebugInfoFiles.Item();
+    if (!entry)
+        return false;
+    const std::string path =
+        ExpandPathMacros(entry->FileName(), ParentDir(), FileDir(), RuntimeFolders().Toolset);
+    if (!FDebugInfo.LoadFromFile(path))
+        return false;
+    CheckBytesPerAddress(FDebugInfo.BytesPerAddress());
+    return FDebugInfo.SaveToPackedData(AValue);
+}
+
+bool TProject::DebugInfoSavePackedToFile(const std::string& AFileName) {
+    if (!FTargetSystem.FDebugInfoValid)
+        return false;
+    const std::vector<uint8_t>& image = FTargetSystem.FDebugInfoPacked;
+    std::ofstream file(AFileName, std::ios::binary | std::ios::trunc);
+    if (file)
+        file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    if (file)
+        file.close();
+    if (!file) {
+        // A file that was not written is not reported as saved.
+        const int error = errno;
+        DoLog(lgError, "\"" + AFileName + "\": " + std::strerror(error != 0 ? error : EIO));
+        return false;
+    }
+    return true;
+}
+
+void TProject::DebugInfoUploadCompleted() {
+    if (!FDebugInfo.IsLoadedFromFile() && DebugInfoLoadFromTarget())
+        BuildCollections();
 }
 
 // --- derived
@@ -494,17 +568,14 @@ bool TProject::UserHasPrivileges(uint32_t) const {
     return true;
 }
 
-void TProject::CheckBytesPerAddress(int32_t AReported) {
-    if (AReported == FOptions.BytesPerAddress())
+void TProject::CheckBytesPerAddress(int64_t AReported) {
+    // The options hold 1 to 4; a value outside that is taken as its nearest.
+    const int32_t reported = static_cast<int32_t>(std::clamp<int64_t>(AReported, 1, 4));
+    if (reported == FOptions.BytesPerAddress())
         return;
-    char text[200];
-    std::snprintf(
-        text, sizeof(text),
-        "Loaded debug info reports different bytes per address parameter (%d) than specified for this "
-        "project (%d). Project settings were updated.",
-        AReported, FOptions.BytesPerAddress());
-    DoLog(lgNote, text);
-    FOptions.SetBytesPerAddress(AReported);
+    DoLog(lgNote, LocalizedFormat("inf_bpa_mismatch",
+                                  {std::to_string(AReported), std::to_string(FOptions.BytesPerAddress())}));
+    FOptions.SetBytesPerAddress(reported);
 }
 
 void TProject::SaveTargetSystem() {
@@ -514,9 +585,25 @@ void TProject::SaveTargetSystem() {
 
 // --- TItemProject
 
-// The debug-information store is not part of the runtime yet: no symbol resolves.
-bool TProject::FindSymbol(const std::string&, TSymbolInfo&) const {
-    return false;
+bool TProject::FindSymbol(const std::string& AFullSymbol, TSymbolInfo& AInfo) const {
+    TSymbolProps props;
+    props.Address = AInfo.Address;
+    props.DataType = AInfo.DataType;
+    props.CompileUnit = AInfo.CompileUnit;
+    props.AddressWidth = AInfo.AddressWidth;
+    props.Count = AInfo.Count;
+    TSymbolAliases aliases = AInfo.Aliases;
+    const bool found = FDebugInfo.SymbolProps(AFullSymbol, nullptr, props, &aliases);
+    AInfo.Count = props.Count;
+    if (!found)
+        return false;
+    AInfo.Address = props.Address;
+    AInfo.DataType = props.DataType;
+    AInfo.CompileUnit = props.CompileUnit;
+    AInfo.AddressWidth = props.AddressWidth;
+    if (props.AliasesFilled)
+        AInfo.Aliases = std::move(aliases);
+    return true;
 }
 
 TItemCollections* TProject::Collections() const {

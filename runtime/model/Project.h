@@ -8,9 +8,11 @@
 #include "TargetInfo.h"
 #include "comm/ComCommandCode.h"
 #include "comm/ComEvents.h"
+#include "plugins/PluginDebInfo.h"
 #include "settings/ComProfiles.h"
 #include "settings/PluginConfig.h"
 #include "settings/ProjectOptions.h"
+#include "target/DebugInfoWrapper.h"
 
 #include <cstdint>
 #include <memory>
@@ -104,12 +106,31 @@ public:
     void SetAppCodecID(const std::string& AValue);
     std::string AppCodecPropString() const;
     void SetAppCodecPropString(const std::string& AValue);
-    const std::string& DebugInfoLoaderID() const { return FDebugInfoLoaderID; }
+    // The debug information's loader id and settings.
+    std::string DebugInfoLoaderID() const { return FDebugInfo.ID(); }
     void SetDebugInfoLoaderID(const std::string& AValue);
-    const std::string& DebugInfoLoaderPropString() const { return FDebugInfoLoaderPropString; }
+    const std::string& DebugInfoLoaderPropString() const { return FDebugInfo.PropString(); }
     void SetDebugInfoLoaderPropString(const std::string& AValue);
     // The loader chosen by ProjectOptionsChanged; null without loaders.
-    std::shared_ptr<TPlugin> DebugInfoLoader() const { return FDebugInfoLoader; }
+    std::shared_ptr<TPlugin> DebugInfoLoader() const { return FDebugInfo.Plugin(); }
+
+    // --- debug information (its log goes to the project's log)
+    TDebugInfoWrapper& DebugInfo() { return FDebugInfo; }
+    const TDebugInfoWrapper& DebugInfo() const { return FDebugInfo; }
+    // Loads the file through the loader; then the thread no longer loads from the target.
+    bool LoadDebugInfo(const std::string& APath);
+    bool DebugInfoLoadFromFile(const std::string& AFileName);
+    // From the packed image the target record holds; false (nothing touched) when the
+    // target's debug information is not valid.
+    bool DebugInfoLoadFromTarget();
+    // Reloads the selected debug-information file entry and packs it into AValue.
+    bool DebugInfoReopenAndPack(std::vector<uint8_t>& AValue);
+    // Writes the target's packed image to the file; false when it is not valid or the
+    // file cannot be written (logged).
+    bool DebugInfoSavePackedToFile(const std::string& AFileName);
+    // The thread finished ccUploadDebugInfo: unless the information came from a file,
+    // take the target's and rebuild the collections.
+    void DebugInfoUploadCompleted();
 
     // --- derived
     // Pending values count from the moment they are set, so a rebinding uses them.
@@ -168,7 +189,7 @@ public:
     bool UserHasPrivileges(uint32_t APrivileges) const;
     // Debug information that reports another bytes-per-address value than the options
     // wins: logged at note level and taken over.
-    void CheckBytesPerAddress(int32_t AReported);
+    void CheckBytesPerAddress(int64_t AReported);
     // Copies the thread's record of this system into TargetSystem().
     void SaveTargetSystem();
 
@@ -176,7 +197,7 @@ public:
     int32_t BytesPerAddress() const override { return FOptions.BytesPerAddress(); }
     TEndianness Endianness() const override { return FOptions.Endianness(); }
     int32_t AddressWidth() const override { return FOptions.AddressWidth(); }
-    bool DebugInfoLoaded() const override { return false; }
+    bool DebugInfoLoaded() const override { return FDebugInfo.IsLoaded(); }
     bool FindSymbol(const std::string& AFullSymbol, TSymbolInfo& AInfo) const override;
     TItemCollections* Collections() const override;
     bool Connected() const override;
@@ -211,6 +232,8 @@ private:
     void SelectDebugInfoLoader();
     void ListItemUpdate(TDataItemList* AList, int32_t AIndex, bool AValueUpdated);
     void RaiseUpdate(TGlobalEventType AType, void* AItem) const;
+    // After a successful load: the bytes-per-address check, then geDebugInfoChanged.
+    void DebugInfoLoadSucceeded();
     void DestroyRemovedLists();
 
     // Notifications of the thread, received by the primary project.
@@ -249,6 +272,5 @@ private:
     std::shared_ptr<TPluginAppCodec> FAppCodec;
     TPluginConfig FAppCodecHelperConfig;
     TPluginConfig FDebugInfoHelperConfig;
-    std::string FDebugInfoLoaderID, FDebugInfoLoaderPropString;
-    std::shared_ptr<TPlugin> FDebugInfoLoader;
+    TDebugInfoWrapper FDebugInfo;
 };

@@ -49,12 +49,13 @@ void TProject::ProjectOptionsChanged(bool AAlwaysAddThread) {
 void TProject::SelectDebugInfoLoader() {
     TProjectList* list = List();
     if (!list || list->DebugInfoLoaders().Count() == 0) {
-        FDebugInfoLoader = nullptr;
+        FDebugInfo.SetPlugin(nullptr);
         return;
     }
-    FDebugInfoLoader = list->DebugInfoLoaders().FindRefByID(FDebugInfoLoaderID);
-    if (!FDebugInfoLoader)
-        FDebugInfoLoader = list->DebugInfoLoaders().Selected();
+    std::shared_ptr<TPlugin> loader = list->DebugInfoLoaders().FindRefByID(FDebugInfo.ID());
+    if (!loader)
+        loader = list->DebugInfoLoaders().Selected();
+    FDebugInfo.SetPlugin(std::dynamic_pointer_cast<TPluginDebugInfo>(loader));
 }
 
 std::shared_ptr<TPluginAppCodec> TProject::SelectAppCodec() {
