@@ -271,6 +271,11 @@ bool TComCollection::DataGet(const TAddress& AAddress, int32_t ADataSize, int32_
     return true;
 }
 
+bool TComCollection::HasRecords() const {
+    return std::any_of(FItems.begin(), FItems.end(),
+                       [](const auto& AItem) { return AItem->RecordCount() > 0; });
+}
+
 // --- TComCollections
 
 int TComCollections::Add(std::unique_ptr<TComCollection> AItem) {

@@ -80,6 +80,8 @@ public:
     bool DataGet(const TAddress& AAddress, int32_t ADataSize, int32_t ADataTypeByteSize,
                  TEndianness AEndianness, TValues& AData, TTimeStamps& ATimestamps,
                  bool& ADataModified) const;
+    // Some segment holds a record (read since the last flush); without one every DataGet fails.
+    bool HasRecords() const;
 
     int32_t BytesPerAddress() const { return FBytesPerAddress; }
     void SetBytesPerAddress(int32_t AValue) { FBytesPerAddress = AValue < 1 ? 1 : AValue; }

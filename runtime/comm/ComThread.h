@@ -107,6 +107,7 @@ public:
     bool ReadCollectionDataGet(int CIndex, const TAddress& AAddress, int32_t ADataSize,
                                int32_t ADataTypeByteSize, TEndianness AEndianness, TValues& AData,
                                TTimeStamps& ATimeStamps, bool& ADataModified) const override;
+    bool ReadCollectionHasData(int CIndex) const override;
     int ReadCollectionCount() const;
 
     int WriteCollectionAdd(TComCollectionMode AMode, int32_t ASystemID);

@@ -87,6 +87,11 @@ bool TComThread::ReadCollectionDataGet(int CIndex, const TAddress& AAddress, int
                                             ATimeStamps, ADataModified);
 }
 
+bool TComThread::ReadCollectionHasData(int CIndex) const {
+    std::lock_guard lock(FReadColSync);
+    return FReadCollections.Valid(CIndex) && FReadCollections[CIndex].HasRecords();
+}
+
 int TComThread::ReadCollectionCount() const {
     std::lock_guard lock(FReadColSync);
     return FReadCollections.Count();

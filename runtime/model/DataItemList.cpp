@@ -156,6 +156,10 @@ bool TDataItemList::AllHidden() const {
 // --- operations on every item
 
 void TDataItemList::Distribute(int32_t ACollectionIndex) {
+    // Nothing read since the last flush: no item could take anything, skip the walk.
+    const TItemCollections* collections = FProject ? FProject->Collections() : nullptr;
+    if (!collections || !collections->ReadCollectionHasData(ACollectionIndex))
+        return;
     for (const auto& item : *this)
         item->Distribute(ACollectionIndex);
 }

@@ -17,8 +17,10 @@ public:
     // Entry 0 of AData and ATimeStamps receives the newest record.
     virtual bool ReadCollectionDataGet(int CIndex, const TAddress& AAddress, int32_t ADataSize,
                                        int32_t ADataTypeByteSize, TEndianness AEndianness,
-                                       std::vector<std::vector<uint8_t>>& AData, std::vector<double>& ATimeStamps,
-                                       bool& ADataModified) const = 0;
+                                       std::vector<std::vector<uint8_t>>& AData,
+                                       std::vector<double>& ATimeStamps, bool& ADataModified) const = 0;
+    // False while the collection holds no record: distributing it would change nothing.
+    virtual bool ReadCollectionHasData(int CIndex) const = 0;
 
     virtual int WriteCollectionFind(const std::string& AID) const = 0;
     virtual void WriteCollectionDataAdd(int CIndex, const TAddress& AAddress, int32_t ADataSize,

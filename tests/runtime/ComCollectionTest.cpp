@@ -154,6 +154,20 @@ TEST_F(ReadCollectionTest, NothingToGetBeforeTheFirstRead) {
     EXPECT_FALSE(c.DataGet({0, 0, 0}, 4, 1, endLittle, Values, Stamps, Modified));
 }
 
+// Distribution is skipped while a collection has no record: then no DataGet may succeed.
+TEST_F(ReadCollectionTest, RecordsAreThereFromAReadUntilTheFlush) {
+    for (TComCollectionMode mode : {cmRead, cmBufferedRead}) {
+        TComCollection c = Make(mode);
+        EXPECT_FALSE(c.HasRecords());
+        ASSERT_TRUE(c.Items(0).AddWholeData(Bytes(0), true));
+        EXPECT_TRUE(c.HasRecords());
+        EXPECT_TRUE(c.DataGet({0, 0, 0}, 4, 1, endLittle, Values, Stamps, Modified));
+        c.Flush();
+        EXPECT_FALSE(c.HasRecords()) << mode;
+        EXPECT_FALSE(c.DataGet({0, 0, 0}, 4, 1, endLittle, Values, Stamps, Modified)) << mode;
+    }
+}
+
 TEST_F(ReadCollectionTest, PlainReadKeepsOnlyTheNewestRecord) {
     TComCollection c = Make(cmRead);
     ASSERT_TRUE(c.Items(0).AddWholeData(Bytes(0), true));
