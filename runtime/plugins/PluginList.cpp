@@ -3,6 +3,7 @@
 #include "Paths.h"
 #include "TextUtils.h"
 #include "Xml.h"
+#include "model/Identifiers.h"
 #include "model/PathMacros.h"
 #include "settings/RuntimeFolders.h"
 #include "settings/SettingsUtils.h"
@@ -14,9 +15,14 @@ TPluginList::TPluginList(TItemClass AItemClass) : FItemClass(std::move(AItemClas
 
 TPluginList::~TPluginList() = default;
 
+// Configurations store identifiers normalized ("drvcom" as "_drvcom_"): both forms and
+// any letter case name the same plug-in.
 int32_t TPluginList::FindByIDLocked(const std::string& AID) const {
+    const std::string id = NormalizeIdentifier(AID);
+    if (id.empty())
+        return -1;
     for (size_t i = 0; i < FEntries.size(); ++i)
-        if (SameTextAscii(FEntries[i].Item->PluginID(), AID))
+        if (NormalizeIdentifier(FEntries[i].Item->PluginID()) == id)
             return static_cast<int32_t>(i);
     return -1;
 }

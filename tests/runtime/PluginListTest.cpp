@@ -112,6 +112,19 @@ TEST_F(PluginListTest, LookupsByIdentifierIgnoreLetterCase) {
     EXPECT_EQ(FList->FindRefByPath(TestPluginPath("testbare")), FList->Ref(2));
 }
 
+TEST_F(PluginListTest, LookupsByIdentifierAcceptTheNormalizedForm) {
+    AddThree();
+    // As configurations store them, and as plug-ins report them.
+    const std::pair<const char*, int32_t> cases[] = {
+        {"_testprt_", 0}, {"_TESTPRT_", 0}, {"testprt_", 0}, {"_testother_", 1},    {"{TestOther}", 1},
+        {"_test_", -1},   {"", -1},         {"_", -1},       {"testprt_other", -1},
+    };
+    for (const auto& [id, index] : cases) {
+        EXPECT_EQ(FList->FindByID(id), index) << id;
+        EXPECT_EQ(FList->FindRefByID(id), index < 0 ? nullptr : FList->Ref(index)) << id;
+    }
+}
+
 TEST_F(PluginListTest, AvailableLibrariesComeFromTheToolsetFolderWithTheDefaultSelected) {
     auto codecs = TPluginList::Of<TPluginAppCodec>();
     codecs->AddAvailable("testplugins/", "testcodec");
