@@ -32,6 +32,9 @@ std::vector<uint8_t> BuildInfoBlock(const TInfoBlockSettings& ASettings, bool AB
         if (ASettings.LoginRequired)
             info.FFeatures |= dfLogin;
         info.FReserved = drReadData | drWriteData | drUpload;
+        info.FDIAddress = ASettings.DebugInfoAddress;
+        info.FDISize = ASettings.DebugInfoSize;
+        info.FDICRC = ASettings.DebugInfoCrc;
     }
     if (ASettings.MultiTarget && ASubsystem == 0) {
         info.FFeatures |= dfMultiTarget;

@@ -12,6 +12,8 @@ struct TInfoBlockSettings {
     int Subsystems = 0;
     uint32_t BaseAddress = 0;
     bool ZeroPrefix = false;
+    // Where the application keeps its packed debug information (size 0: none).
+    uint32_t DebugInfoAddress = 0, DebugInfoSize = 0, DebugInfoCrc = 0;
 };
 
 constexpr const char* BootloaderName = "FNO bootloader";

@@ -18,6 +18,7 @@ const char* const Usage =
     "  --fw-dump FILE         write downloaded firmware as Intel HEX\n"
     "  --state FILE           load and save the unit's memory (JSON)\n"
     "  --log FILE             one line per exchange\n"
+    "  --debug-info FILE      packed debug information to report in the info block and upload\n"
     "  --crc-poly X --crc-start X --address-bytes N --max-payload N --base-address X\n"
     "  --fw-version M.N --fw-type C --name TEXT --serial X\n"
     "  --no-reset-reply --info-zero-prefix --reset-ms N --gap-ms N\n"
@@ -71,6 +72,7 @@ const std::map<std::string, TValueHandler>& ValueOptions() {
         {"--fw-dump", [](TSimOptions& o, const std::string& v) { o.FirmwareDumpPath = v; }},
         {"--state", [](TSimOptions& o, const std::string& v) { o.StatePath = v; }},
         {"--log", [](TSimOptions& o, const std::string& v) { o.LogPath = v; }},
+        {"--debug-info", [](TSimOptions& o, const std::string& v) { o.DebugInfoPath = v; }},
         {"--crc-poly",
          [](TSimOptions& o, const std::string& v) {
              o.CrcPolynomial = static_cast<uint16_t>(ParseInteger(v, 0, 0xFFFF));

@@ -14,6 +14,7 @@ struct TSimOptions {
     std::string FirmwareDumpPath;
     std::string StatePath;
     std::string LogPath;
+    std::string DebugInfoPath; // packed debug information placed after the application
 
     uint16_t CrcPolynomial = 0x1021;
     uint16_t CrcStart = 0x8000;

@@ -41,6 +41,13 @@ TUnitServer::TUnitServer(const TSimOptions& AOptions)
     std::string error;
     if (!FLog.Open(FOptions.LogPath, error))
         throw std::runtime_error(error);
+    if (!FOptions.DebugInfoPath.empty()) {
+        if (!FDebugInfo.Load(FOptions.DebugInfoPath, error))
+            throw std::runtime_error(error);
+        FInfo.DebugInfoAddress = FDebugInfo.Address();
+        FInfo.DebugInfoSize = FDebugInfo.Size();
+        FInfo.DebugInfoCrc = FDebugInfo.Crc();
+    }
     const auto now = TUnitModel::TClock::now();
     FModel.SetDefaults(now);
     if (!FOptions.StatePath.empty()) {
@@ -238,7 +245,9 @@ TUnitServer::TReply TUnitServer::AnswerReset(const TWireRequest& ARequest) {
 }
 
 TUnitServer::TReply TUnitServer::AnswerUpload(const TWireRequest& ARequest) {
-    return {DataReply(ARequest.Command, FFirmware.Read(ARequest.Address, ARequest.Length), false)};
+    auto data = FFirmware.Read(ARequest.Address, ARequest.Length);
+    FDebugInfo.Overlay(ARequest.Address, data);
+    return {DataReply(ARequest.Command, data, false)};
 }
 
 TUnitServer::TReply TUnitServer::AnswerDownload(const TWireRequest& ARequest) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Crc16.h"
+#include "DebugInfoImage.h"
 #include "ExchangeLog.h"
 #include "FaultInjector.h"
 #include "FirmwareStore.h"
@@ -63,6 +64,7 @@ private:
     TUnitModel FModel;
     TTerminalService FTerminal;
     TFirmwareStore FFirmware;
+    TDebugInfoImage FDebugInfo;
 
     bool FBootloader = false;
     bool FLoggedOn = false;
