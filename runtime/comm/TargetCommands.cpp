@@ -207,18 +207,30 @@ bool TComThread::UploadDebugInfoFromTarget(int32_t ASystemID, TBytes& AData) {
     return true;
 }
 
+namespace {
+
+// "xxxxxxxx_xxxxxxxx_xxxxxxxx.ddp" with lower-case hexadecimal digits and nothing else.
+bool IsPlainBackupName(const std::string& AName) {
+    constexpr size_t digits = 8, count = 3 * (digits + 1) + 3;
+    if (AName.size() != count || !AName.ends_with(".ddp"))
+        return false;
+    for (size_t i = 0; i < count - 4; ++i) {
+        const char c = AName[i];
+        const bool separator = i % (digits + 1) == digits;
+        if (separator ? c != '_' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // The backup file sits in "metadata/debug_info/" beside the project file. Its name
 // comes from three numbers of the info block; anything else is refused so a target
 // cannot steer the path out of that folder.
 std::string TComThread::DdpBackupPath(const TTargetSystem& ARecord) const {
     const std::string name = ARecord.GetDebugInfoBackupFileName();
-    const bool plain =
-        name.size() == 30 &&
-        std::all_of(
-            name.begin(), name.end(),
-            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }) &&
-        name.ends_with(".ddp") && name.find("..") == std::string::npos;
-    if (!plain)
+    if (!IsPlainBackupName(name))
         return std::string();
     const std::string project = ProjectFileName();
     const size_t slash = project.find_last_of("/\\");

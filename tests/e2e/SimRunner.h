@@ -15,11 +15,15 @@
 
 class TSimRunner {
 public:
-    explicit TSimRunner(std::vector<std::string> AOptions) {
+#ifdef PX_BIN_DIR
+    explicit TSimRunner(std::vector<std::string> AOptions) : TSimRunner(std::move(AOptions), PX_BIN_DIR) {}
+#endif
+    // ABinDir: the folder of the built ferrino-sim.
+    TSimRunner(std::vector<std::string> AOptions, const std::string& ABinDir) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0)
             throw std::runtime_error("no pipe");
-        const std::string program = std::string(PX_BIN_DIR) + "/ferrino-sim";
+        const std::string program = ABinDir + "/ferrino-sim";
         std::vector<std::string> args{program};
         args.insert(args.end(), AOptions.begin(), AOptions.end());
         FPid = fork();
@@ -51,15 +55,23 @@ public:
             }
         });
     }
-    ~TSimRunner() { Stop(); }
+    ~TSimRunner() {
+        Stop();
+    }
     TSimRunner(const TSimRunner&) = delete;
     TSimRunner& operator=(const TSimRunner&) = delete;
 
-    const std::string& SlavePath() const { return FSlavePath; }
+    const std::string& SlavePath() const {
+        return FSlavePath;
+    }
 
     // Kills the simulator at once, as a pulled cable would look to the runtime.
-    void Kill() { End(SIGKILL); }
-    void Stop() { End(SIGTERM); }
+    void Kill() {
+        End(SIGKILL);
+    }
+    void Stop() {
+        End(SIGTERM);
+    }
 
 private:
     void End(int ASignal) {

@@ -1,0 +1,160 @@
+// The unit's packed debug information end to end through the runtime's exports: uploaded
+// after the first connect and kept as a backup file beside the project, taken from that
+// file by the next project, uploaded again on request.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Crc16.h"
+#include "Lzma.h"
+#include "RuntimeHost.h"
+#include "SimExchangeLog.h"
+#include "SimRunner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TBytes = std::vector<uint8_t>;
+
+constexpr uint32_t DebugInfoAddress = 0x00040000; // where ferrino-sim keeps it
+constexpr size_t UploadChunk = 128;
+
+void Put32(TBytes& AOut, uint32_t AValue) {
+    for (int i = 0; i < 4; ++i)
+        AOut.push_back(static_cast<uint8_t>(AValue >> (8 * i)));
+}
+void PutName(TBytes& AOut, const std::string& AName) {
+    AOut.insert(AOut.end(), AName.begin(), AName.end());
+    AOut.push_back(0);
+}
+
+// A "DDI" stream with one compile unit and two base-type symbols at the phase-power and
+// firmware-type addresses, packed as the firmware build stores it: LZMA behind an 8-byte
+// header of total length and CRC.
+TBytes PackedDebugInfo() {
+    TBytes stream;
+    PutName(stream, "DDI");
+    Put32(stream, 2); // version
+    Put32(stream, 1); // compile units
+    PutName(stream, "main");
+    Put32(stream, 2); // symbols
+    for (const auto& [address, kind, name] : {std::tuple<uint32_t, uint32_t, std::string>{64, 5, "power_l1"},
+                                              std::tuple<uint32_t, uint32_t, std::string>{7, 2, "fw_type"}}) {
+        Put32(stream, address);
+        Put32(stream, 0); // attributes
+        Put32(stream, kind);
+        Put32(stream, 0); // type index
+        PutName(stream, name);
+    }
+    for (int table = 0; table < 5; ++table) // arrays, bit fields, enumerations, pointers, structures
+        Put32(stream, 0);
+    Put32(stream, 1); // bytes per address
+    TBytes packed;
+    std::string error;
+    if (!LzmaAloneEncode(stream, packed, error))
+        throw std::runtime_error(error);
+    TBytes image;
+    Put32(image, static_cast<uint32_t>(packed.size() + 8));
+    const uint16_t crc = Crc16(packed.data(), packed.size(), 0);
+    image.push_back(static_cast<uint8_t>(crc));
+    image.push_back(static_cast<uint8_t>(crc >> 8));
+    image.push_back(0);
+    image.push_back(0);
+    image.insert(image.end(), packed.begin(), packed.end());
+    return image;
+}
+
+TBytes ReadBytes(const std::string& APath) {
+    std::ifstream file(APath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class DebugInfoEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(ImagePath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(Image.data()), static_cast<std::streamsize>(Image.size()));
+        Sim = std::make_unique<TSimRunner>(
+            std::vector<std::string>{"--debug-info", ImagePath, "--log", SimLogPath});
+    }
+
+    // A project in the project folder, connected to the simulator.
+    std::unique_ptr<TRuntimeHost> ConnectedProject() {
+        auto host = std::make_unique<TRuntimeHost>(PX_BIN_DIR);
+        EXPECT_TRUE(host->Rt.PXProjectSetIPXProjectDirectory(host->Project, ProjectDir.c_str()));
+        host->AddSerialPlugins({Sim->SlavePath()});
+        EXPECT_TRUE(host->Connect());
+        return host;
+    }
+
+    // The name the backup carries: address, size and checksum from the info block.
+    std::string BackupPath() const {
+        char name[64];
+        std::snprintf(name, sizeof name, "%.8x_%.8x_%.8x.ddp", DebugInfoAddress,
+                      static_cast<unsigned>(Image.size()),
+                      static_cast<unsigned>(Crc16(Image.data() + 8, Image.size() - 8, 0)));
+        return ProjectDir + "metadata/debug_info/" + name;
+    }
+
+    size_t Uploads() const { return SimRequests(SimLogPath, "upload").size(); }
+
+    TTempFolder Folder;
+    const std::string ProjectDir = Folder.Path("project/");
+    const std::string ImagePath = Folder.Path("image.ddp");
+    const std::string SimLogPath = Folder.Path("exchange.log");
+    const TBytes Image = PackedDebugInfo();
+    std::unique_ptr<TSimRunner> Sim;
+};
+
+TEST_F(DebugInfoEndToEnd, UploadedOnceThenTakenFromTheBackup) {
+    const size_t chunks = (Image.size() + UploadChunk - 1) / UploadChunk;
+    {
+        auto host = ConnectedProject();
+        ASSERT_EQ(host->WaitForCommand("debuginfo", 0), 0) << host->LogText();
+        EXPECT_TRUE(host->Logged("Debug info has been successfuly uploaded.")) << host->LogText();
+        EXPECT_TRUE(host->Logged("Debug info has been saved to backup file \"" + BackupPath() + "\"."))
+            << host->LogText();
+        EXPECT_EQ(ReadBytes(BackupPath()), Image);
+        // In pieces of at most 128 bytes, the last one shorter.
+        std::vector<std::string> expected;
+        for (size_t offset = 0; offset < Image.size(); offset += UploadChunk)
+            expected.push_back(SimBytesAt(std::min(UploadChunk, Image.size() - offset),
+                                          DebugInfoAddress + static_cast<uint32_t>(offset)));
+        EXPECT_EQ(SimRequests(SimLogPath, "upload"), expected);
+
+        IPXTargetSystem target = 0;
+        ASSERT_TRUE(host->Rt.PXProjectGetIPXProjectTargetSystem(host->Project, &target));
+        TPXBool valid = 0;
+        uint32_t address = 0, size = 0;
+        host->Rt.PXTargetSystemGetIPXTargetSystemDebugInfoValid(target, &valid);
+        host->Rt.PXTargetSystemGetIPXTargetSystemDebugInfoAddress(target, &address);
+        host->Rt.PXTargetSystemGetIPXTargetSystemDebugInfoSize(target, &size);
+        EXPECT_TRUE(valid);
+        EXPECT_EQ(address, DebugInfoAddress);
+        EXPECT_EQ(size, Image.size());
+        EXPECT_LT(host->Finalize(), 11s);
+    }
+    ASSERT_EQ(Uploads(), chunks);
+
+    // The next project finds the backup and does not talk to the unit for it.
+    auto host = ConnectedProject();
+    ASSERT_EQ(host->WaitForCommand("debuginfo", 0), 0) << host->LogText();
+    EXPECT_TRUE(host->Logged("Debug info has been loaded from backup file \"" + BackupPath() + "\"."))
+        << host->LogText();
+    EXPECT_EQ(Uploads(), chunks);
+
+    // Asked for, the upload forgets the backup and reads the unit again.
+    const size_t seen = host->Events.size();
+    ASSERT_TRUE(host->Rt.PXProjectIPXProjectCmdUploadDebugInfo(host->Project));
+    ASSERT_EQ(host->WaitForCommand("debuginfo", seen), 0) << host->LogText();
+    EXPECT_EQ(Uploads(), 2 * chunks);
+    EXPECT_EQ(ReadBytes(BackupPath()), Image);
+    EXPECT_LT(host->Finalize(), 11s);
+}
+
+} // namespace
