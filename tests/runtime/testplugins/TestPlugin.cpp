@@ -454,21 +454,40 @@ PX_EXPORT const char16_t* GetFileFilter(TPlgHandle AHandle) {
 #endif
 
 #if PX_TEST_KIND == 4
+#ifdef PX_TEST_DEBUG_SYMBOLS
+#include "../../target/DebugInfoSample.h"
+#endif
 namespace {
+#ifndef PX_TEST_DEBUG_SYMBOLS
 TCompileUnitDescriptor GUnit = {"unit.c", 0, nullptr};
+#endif
 TDebugInfo GInfo{};
 } // namespace
 
 PX_EXPORT uint32_t Load(TPlgHandle AHandle, const char16_t* APath) {
-    std::lock_guard lock(GLock);
+    std::unique_lock lock(GLock);
     Record("Load", AHandle);
-    if (!FindOpen(AHandle) || !APath)
+    TInstance* instance = FindOpen(AHandle);
+    if (!instance || !APath)
         return 1;
     GInfo = TDebugInfo{};
+#ifdef PX_TEST_DEBUG_SYMBOLS
+    // The sample's tables; a path ending in ".empty" gives a structure without units.
+    const std::u16string path(APath);
+    if (!path.ends_with(u".empty"))
+        GInfo = DebugInfoSample::Info(2);
+    GInfo.Version = 2;
+    const uint64_t target = instance->Target;
+    const TLogCallback log = instance->Log;
+    lock.unlock();
+    if (log)
+        log(target, lNote, u"tables read");
+#else
     GInfo.Version = 2;
     GInfo.CompileUnitCount = 1;
     GInfo.CompileUnits = &GUnit;
     GInfo.BytesPerAddress = 1;
+#endif
     return 0;
 }
 
