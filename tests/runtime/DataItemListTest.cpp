@@ -1,12 +1,9 @@
 // Data item lists: notifications, undo and redo, collections, CSV files.
 #include "model/DataItemList.h"
 #include "ItemTestSupport.h"
+#include "TestFiles.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -50,31 +47,6 @@ struct TListFixture {
         List.SetOnRedoNotify([this](TUndoItem& AItem, TUndoNotification) { List.DefaultRedoAction(AItem); });
     }
 };
-
-// A file in the test's temporary folder, removed afterwards.
-class TTempFile {
-public:
-    explicit TTempFile(const std::string& AName)
-        : FPath(
-              (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + AName)).string()) {}
-    ~TTempFile() { std::filesystem::remove(FPath); }
-    const std::string& Path() const { return FPath; }
-    void Write(const std::string& AText) const { std::ofstream(FPath, std::ios::binary) << AText; }
-
-private:
-    std::string FPath;
-};
-
-std::string RunCommand(const std::string& ACommand) {
-    std::string output;
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(ACommand.c_str(), "r"), pclose);
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
-        output.append(buffer, n);
-    return output;
-}
 
 } // namespace
 
@@ -273,10 +245,7 @@ TEST(DataItemList, CsvExportIsReadBackByPythonAndByImport) {
     EXPECT_EQ(f.Log.back(),
               std::make_pair(lgInfo, "Data has been successfully exported to file \"" + file.Path() + "\"."));
 
-    const std::string rows = RunCommand(
-        "python3 -c \"import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline=''), delimiter=';'): "
-        "print('|'.join(r))\" " +
-        file.Path());
+    const std::string rows = PythonCsvRows(file.Path(), ';');
     EXPECT_EQ(rows, "p \"x\"||b|\n"
                     "Power; L1||B|\n"
                     "0x00000000||0x00000010|\n"
