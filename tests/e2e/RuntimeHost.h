@@ -79,6 +79,8 @@ public:
     PX_HOST_FN(PXPluginListIPXPluginListSelect);
     PX_HOST_FN(PXDataItemListIPXDataItemListAddItem);
     PX_HOST_FN(PXDataItemListIPXDataItemListTriggerWrite);
+    PX_HOST_FN(PXDataItemListIPXDataItemListResetDataReceived);
+    PX_HOST_FN(PXDataItemListGetIPXDataItemListDataReceived);
     PX_HOST_FN(PXDataItemSetIPXDataItemAddressValue);
     PX_HOST_FN(PXDataItemGetIPXDataItemAddressValue);
     PX_HOST_FN(PXDataItemSetIPXDataItemAddressBitPos);
