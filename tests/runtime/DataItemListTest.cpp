@@ -221,6 +221,33 @@ TEST(DataItemList, DistributeHandsReadDataToItems) {
     EXPECT_TRUE(f.Updates.empty());
 }
 
+TEST(DataItemList, FlushedCollectionDistributesNothingUntilTheNextRead) {
+    TListFixture f;
+    TDataItem& value = f.Add("v", idtU16, iuValue);
+    f.List.UpdateCollection();
+    f.Project.FRead->DataFinalize();
+    TComCollectionItem& segment = f.Project.FRead->Items(0);
+    segment.AddWholeData(std::vector<uint8_t>{0x01, 0x00}, true);
+    f.List.Distribute(0);
+    EXPECT_EQ(value.ValueAsInt(), 1);
+    f.Project.FRead->Flush();
+    value.ResetDataReceived();
+    f.Updates.clear();
+    f.List.Distribute(0);
+    EXPECT_TRUE(f.Updates.empty());
+    EXPECT_FALSE(value.DataReceived());
+    // The next read after the flush is distributed, also with the bytes seen before.
+    for (uint8_t low : {0x02, 0x02}) {
+        segment.AddWholeData(std::vector<uint8_t>{low, 0x00}, true);
+        f.List.Distribute(0);
+        EXPECT_EQ(value.ValueAsInt(), 2);
+        EXPECT_TRUE(value.DataReceived());
+        f.Project.FRead->Flush();
+        value.ResetDataReceived();
+    }
+    EXPECT_EQ(f.Updates, (std::vector<TListUpdate>{{0, false, false, true, true}}));
+}
+
 TEST(DataItemList, CsvExportIsReadBackByPythonAndByImport) {
     TRegionalScope regional('.');
     TListFixture f(false);
