@@ -9,8 +9,5 @@ PX_EXPORT TPXResult PXProjectGroupIPXProjectGroupLocalizationLoad(IPXProjectGrou
 PX_EXPORT TPXResult PXProjectGroupIPXProjectGroupLocalizationSave(IPXProjectGroup, char*, int32_t*) {
     return 0;
 }
-PX_EXPORT TPXResult PXProjectIPXProjectLoadDebugInfo(IPXProject, const char*, TPXBool*) {
-    return 0;
-}
 
 } // extern "C"

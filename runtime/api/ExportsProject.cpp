@@ -148,6 +148,14 @@ PX_EXPORT TPXResult PXProjectIPXProjectCmdDownload(IPXProject Handle, const char
     return OnProject(Handle, [&](TProjectEx& AProject) { AProject.Download(TextIn(Path)); });
 }
 
+PX_EXPORT TPXResult PXProjectIPXProjectLoadDebugInfo(IPXProject Handle, const char* Path, TPXBool* Value) {
+    return OnProject(Handle, [&](TProjectEx& AProject) {
+        if (!Value)
+            throw TPXBadArgument{};
+        *Value = ToPXBool(AProject.LoadDebugInfo(TextIn(Path)));
+    });
+}
+
 PX_EXPORT TPXResult PXProjectIPXProjectCmdRead(IPXProject Handle, uint32_t Address, int32_t Count) {
     return OnProject(Handle, [&](TProjectEx& AProject) { AProject.Read(Address, Count); });
 }
