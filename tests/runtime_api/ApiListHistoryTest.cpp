@@ -2,8 +2,8 @@
 // call (DeleteRange with undo, CSV export and import). The export functions are the ones
 // linked into this program, so the test can reach the list behind a handle.
 #include "../runtime/ItemTestSupport.h"
-#include "PxRuntimeApi.h"
 #include "../runtime/TestFiles.h"
+#include "PxRuntimeApi.h"
 #include "api/DataItemEx.h"
 #include "api/HandleTable.h"
 #include "api/PXDataItemList.h"
