@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "RuntimeHost.h"
+#include "SimExchangeLog.h"
 #include "SimRunner.h"
 
 namespace {
@@ -68,18 +70,36 @@ TEST_F(KernelEndToEnd, ReconnectsWhenTheUnitComesBack) {
 }
 
 TEST_F(KernelEndToEnd, CorruptedAndDroppedFramesNeverBecomeValues) {
-    TSimRunner sim({"--corrupt-rate", "0.05", "--drop-rate", "0.02"});
+    TTempFolder folder;
+    const std::string log = folder.Path("exchange.log");
+    TSimRunner sim({"--corrupt-rate", "0.05", "--drop-rate", "0.02", "--log", log});
     Host.AddSerialPlugins({sim.SlavePath()});
     AddPhasePowers();
     ASSERT_TRUE(Host.Rt.PXProjectIPXProjectCmdConnect(Host.Project));
-    EXPECT_TRUE(Host.Pump([&] { return Host.DistinctValues(Items[0]) >= 3; }, 60s));
-    // The simulator's phase powers are plausible household values; a corrupted frame that
-    // slipped through would show as a wild number.
-    for (IPXDataItem item : Items)
-        for (const std::string& text : Host.Values[item]) {
-            const long value = std::stol(text);
-            EXPECT_LT(std::labs(value), 100000) << text;
-        }
+    // Until the line has really lost and damaged replies.
+    EXPECT_TRUE(Host.Pump(
+        [&] {
+            return Host.DistinctValues(Items[0]) >= 3 && SimLogHas(log, "corrupted") &&
+                   SimLogHas(log, "dropped");
+        },
+        60s));
+    // Every delivered value is one the simulator really held at that address.
+    const auto replies = SimReadReplies(log);
+    for (size_t i = 0; i < Items.size(); ++i) {
+        const uint32_t address = 64 + 4 * static_cast<uint32_t>(i);
+        std::set<std::string> held;
+        for (const auto& reply : replies)
+            if (reply.Address <= address && address + 4 <= reply.Address + reply.Data.size()) {
+                const size_t at = address - reply.Address;
+                int32_t value = 0;
+                for (size_t k = 0; k < 4; ++k)
+                    value |= static_cast<int32_t>(static_cast<uint32_t>(reply.Data[at + k]) << (8 * k));
+                held.insert(std::to_string(value));
+            }
+        ASSERT_FALSE(held.empty());
+        for (const std::string& text : Host.Values[Items[i]])
+            EXPECT_TRUE(held.count(text)) << "delivered " << text << " at " << address;
+    }
 }
 
 } // namespace
