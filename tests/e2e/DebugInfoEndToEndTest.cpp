@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -76,28 +77,40 @@ TBytes ReadBytes(const std::string& APath) {
 
 class DebugInfoEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The simulator with AImage as its debug information.
+    void StartUnit(const TBytes& AImage, std::vector<std::string> AOptions = {}) {
         std::ofstream(ImagePath, std::ios::binary)
-            .write(reinterpret_cast<const char*>(Image.data()), static_cast<std::streamsize>(Image.size()));
-        Sim = std::make_unique<TSimRunner>(
-            std::vector<std::string>{"--debug-info", ImagePath, "--log", SimLogPath});
+            .write(reinterpret_cast<const char*>(AImage.data()), static_cast<std::streamsize>(AImage.size()));
+        AOptions.insert(AOptions.end(), {"--debug-info", ImagePath, "--log", SimLogPath});
+        Sim = std::make_unique<TSimRunner>(AOptions);
     }
 
-    // A project in the project folder, connected to the simulator.
-    std::unique_ptr<TRuntimeHost> ConnectedProject() {
+    // A project in the project folder on the simulator; AProfile adjusts its profile before
+    // it connects.
+    std::unique_ptr<TRuntimeHost> ConnectedProject(const std::function<void(TRuntimeHost&)>& AProfile = {}) {
         auto host = std::make_unique<TRuntimeHost>(PX_BIN_DIR);
         EXPECT_TRUE(host->Rt.PXProjectSetIPXProjectDirectory(host->Project, ProjectDir.c_str()));
         host->AddSerialPlugins({Sim->SlavePath()});
+        if (AProfile)
+            AProfile(*host);
         EXPECT_TRUE(host->Connect());
         return host;
     }
 
+    bool DebugInfoValid(TRuntimeHost& AHost) {
+        IPXTargetSystem target = 0;
+        TPXBool valid = 0;
+        AHost.Rt.PXProjectGetIPXProjectTargetSystem(AHost.Project, &target);
+        AHost.Rt.PXTargetSystemGetIPXTargetSystemDebugInfoValid(target, &valid);
+        return valid;
+    }
+
     // The name the backup carries: address, size and checksum from the info block.
-    std::string BackupPath() const {
+    std::string BackupPath(const TBytes& AImage) const {
         char name[64];
         std::snprintf(name, sizeof name, "%.8x_%.8x_%.8x.ddp", DebugInfoAddress,
-                      static_cast<unsigned>(Image.size()),
-                      static_cast<unsigned>(Crc16(Image.data() + 8, Image.size() - 8, 0)));
+                      static_cast<unsigned>(AImage.size()),
+                      static_cast<unsigned>(Crc16(AImage.data() + 8, AImage.size() - 8, 0)));
         return ProjectDir + "metadata/debug_info/" + name;
     }
 
@@ -112,14 +125,15 @@ protected:
 };
 
 TEST_F(DebugInfoEndToEnd, UploadedOnceThenTakenFromTheBackup) {
+    StartUnit(Image);
     const size_t chunks = (Image.size() + UploadChunk - 1) / UploadChunk;
     {
         auto host = ConnectedProject();
         ASSERT_EQ(host->WaitForCommand("debuginfo", 0), 0) << host->LogText();
         EXPECT_TRUE(host->Logged("Debug info has been successfuly uploaded.")) << host->LogText();
-        EXPECT_TRUE(host->Logged("Debug info has been saved to backup file \"" + BackupPath() + "\"."))
+        EXPECT_TRUE(host->Logged("Debug info has been saved to backup file \"" + BackupPath(Image) + "\"."))
             << host->LogText();
-        EXPECT_EQ(ReadBytes(BackupPath()), Image);
+        EXPECT_EQ(ReadBytes(BackupPath(Image)), Image);
         // In pieces of at most 128 bytes, the last one shorter.
         std::vector<std::string> expected;
         for (size_t offset = 0; offset < Image.size(); offset += UploadChunk)
@@ -129,12 +143,10 @@ TEST_F(DebugInfoEndToEnd, UploadedOnceThenTakenFromTheBackup) {
 
         IPXTargetSystem target = 0;
         ASSERT_TRUE(host->Rt.PXProjectGetIPXProjectTargetSystem(host->Project, &target));
-        TPXBool valid = 0;
         uint32_t address = 0, size = 0;
-        host->Rt.PXTargetSystemGetIPXTargetSystemDebugInfoValid(target, &valid);
         host->Rt.PXTargetSystemGetIPXTargetSystemDebugInfoAddress(target, &address);
         host->Rt.PXTargetSystemGetIPXTargetSystemDebugInfoSize(target, &size);
-        EXPECT_TRUE(valid);
+        EXPECT_TRUE(DebugInfoValid(*host));
         EXPECT_EQ(address, DebugInfoAddress);
         EXPECT_EQ(size, Image.size());
         EXPECT_LT(host->Finalize(), 11s);
@@ -144,7 +156,7 @@ TEST_F(DebugInfoEndToEnd, UploadedOnceThenTakenFromTheBackup) {
     // The next project finds the backup and does not talk to the unit for it.
     auto host = ConnectedProject();
     ASSERT_EQ(host->WaitForCommand("debuginfo", 0), 0) << host->LogText();
-    EXPECT_TRUE(host->Logged("Debug info has been loaded from backup file \"" + BackupPath() + "\"."))
+    EXPECT_TRUE(host->Logged("Debug info has been loaded from backup file \"" + BackupPath(Image) + "\"."))
         << host->LogText();
     EXPECT_EQ(Uploads(), chunks);
 
@@ -153,8 +165,40 @@ TEST_F(DebugInfoEndToEnd, UploadedOnceThenTakenFromTheBackup) {
     ASSERT_TRUE(host->Rt.PXProjectIPXProjectCmdUploadDebugInfo(host->Project));
     ASSERT_EQ(host->WaitForCommand("debuginfo", seen), 0) << host->LogText();
     EXPECT_EQ(Uploads(), 2 * chunks);
-    EXPECT_EQ(ReadBytes(BackupPath()), Image);
+    EXPECT_EQ(ReadBytes(BackupPath(Image)), Image);
     EXPECT_LT(host->Finalize(), 11s);
+}
+
+// An upload that cannot finish leaves no backup and no valid debug information behind: a
+// buffer the unit never filled must not pass for its debug information.
+TEST_F(DebugInfoEndToEnd, UnfinishedUploadKeepsNothing) {
+    // A large image on a slow line, so the unit can be lost in the middle of it.
+    TBytes large(24 * 1024);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<uint8_t>(i * 31 + (i >> 7));
+    const struct {
+        const char* Name;
+        int32_t CollectionSize; // 0: chunks of nothing
+        bool LoseUnit;
+    } cases[] = {{"chunk size 0", 0, false}, {"unit lost mid-upload", 256, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartUnit(large, {"--baud", "9600"});
+        auto host = ConnectedProject([&](TRuntimeHost& AHost) {
+            AHost.Rt.PXComProfileSetIPXComProfileMaxCollectionSize(AHost.Profile, c.CollectionSize);
+            AHost.Rt.PXComProfileSetIPXComProfileReadRetryCount(AHost.Profile, 1);
+        });
+        if (c.LoseUnit) {
+            ASSERT_TRUE(host->Pump([&] { return Uploads() >= 2; }, 20s));
+            Sim->Kill();
+        }
+        ASSERT_EQ(host->WaitForCommand("debuginfo", 0, 30s), 0) << host->LogText();
+        EXPECT_TRUE(host->Logged("Kernel error: Error while uploading debug info!")) << host->LogText();
+        EXPECT_FALSE(host->Logged("saved to backup file")) << host->LogText();
+        EXPECT_FALSE(std::filesystem::exists(BackupPath(large)));
+        EXPECT_FALSE(DebugInfoValid(*host));
+        EXPECT_LT(host->Finalize(), 11s);
+    }
 }
 
 } // namespace

@@ -74,6 +74,7 @@ public:
     PX_HOST_FN(PXComProfileSetIPXComProfileMaxCollectionSize);
     PX_HOST_FN(PXComProfileSetIPXComProfileDataFillIn);
     PX_HOST_FN(PXComProfileSetIPXComProfileReconnectCount);
+    PX_HOST_FN(PXComProfileSetIPXComProfileReadRetryCount);
     PX_HOST_FN(PXPluginListIPXPluginListAdd);
     PX_HOST_FN(PXPluginListIPXPluginListLoadConfig);
     PX_HOST_FN(PXPluginListIPXPluginListSelect);
