@@ -11,8 +11,7 @@
 namespace {
 
 TPluginInstances<TQmfCodec>& Instances() {
-    static TPluginInstances<TQmfCodec> instances;
-    return instances;
+    return ModuleInstances<TQmfCodec>();
 }
 
 // Handle 0: the template whose settings every new instance copies.

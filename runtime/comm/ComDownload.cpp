@@ -9,11 +9,36 @@
 #include "IntfAppCodec.h"
 #include "model/Identifiers.h"
 #include "plugins/PluginAppCodec.h"
+#include "plugins/PluginCallbacks.h"
+
+#include <functional>
 
 using ComMessages::Format;
 using ComMessages::Text;
 
 namespace {
+// Lets the user read what the codec says while it works (why a file does not decode, for
+// one). Registered for the codec instance's whole life, so no callback finds it gone.
+class TCodecLog final : public IPluginCallbackTarget {
+public:
+    explicit TCodecLog(std::function<void(TLogType, const std::string&)> ALog)
+        : FLog(std::move(ALog)), FTarget(TPluginCallbacks::Register(*this)) {}
+    ~TCodecLog() { TPluginCallbacks::Unregister(FTarget); }
+    TCodecLog(const TCodecLog&) = delete;
+    TCodecLog& operator=(const TCodecLog&) = delete;
+
+    void Attach(TPluginAppCodec& ACodec, TPlgHandle AHandle) const {
+        ACodec.SetCallbackTarget(AHandle, FTarget);
+        ACodec.SetLogCallback(AHandle, &TPluginCallbacks::LogCallback);
+    }
+    void PluginLog(TLogType ACode, const std::string& AText) override { FLog(ACode, AText); }
+    void PluginProgress(const std::string&, TProgressType, int32_t, const std::string&) override {}
+
+private:
+    std::function<void(TLogType, const std::string&)> FLog;
+    uint64_t FTarget;
+};
+
 // Extra data goes behind the image in chunks of the codec's segment size (or the
 // largest segment when that is bigger, 16 bytes when there are no bytes at all).
 void AppendExtraData(std::vector<TAppSegment>& ASegments, const TBytes& AData, uint64_t ACodecMax) {
@@ -49,10 +74,14 @@ bool TComThread::Download(const TDataPathParams& AParams) {
     } else if (const auto codec = std::dynamic_pointer_cast<TPluginAppCodec>(AppCodecOf(system)); !codec) {
         error = Text("comerr_no_appcodec");
     } else {
+        const TCodecLog codecLog([&](TLogType ACode, const std::string& AText) {
+            SyncLog(ComMessages::LogTypeOf(ACode), codec->Description() + ": " + AText);
+        });
         TPlgHandle handle = 0;
         if (!codec->Open(handle)) {
             error = Format(Text("comerr_download_appcodec"), codec->Description());
         } else {
+            codecLog.Attach(*codec, handle);
             ok = DownloadWithCodec(system, AParams, *codec, handle, error);
             codec->Close(handle);
         }

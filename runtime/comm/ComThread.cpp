@@ -309,9 +309,8 @@ std::string TComThread::TerminalOutputData() {
 // --- protocol callbacks
 
 void TComThread::PluginLog(TLogType ACode, const std::string& AText) {
-    const int32_t code = ACode & ~0x80;
-    const TKLogType level = code == 0 || (code >= 2 && code <= 7) ? static_cast<TKLogType>(code) : lgError;
-    SyncLog(level, ComMessages::Format(ComMessages::Text("prt_message"), ProtocolDescription(), AText));
+    SyncLog(ComMessages::LogTypeOf(ACode),
+            ComMessages::Format(ComMessages::Text("prt_message"), ProtocolDescription(), AText));
 }
 
 void TComThread::PluginProgress(const std::string& AID, TProgressType ACode, int32_t AValue,

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ItemCollections.h"
 #include "ItemProject.h"
+#include "settings/Localization.h"
 
 TDataItemList::TDataItemList() : FUpdateTime(MilliSecondClock()) {
     SetItemClass([] { return std::make_unique<TDataItem>(); });
@@ -219,10 +220,7 @@ void TDataItemList::TriggerParamWrite(bool ACloseCollection) {
         if (item->Usage() != iuParam)
             continue;
         if (!item->SymbolNoneOrValid()) {
-            DoLog(lgError,
-                  "Can't write the value of data item \"" + item->FullSymbol() + " (" + item->Title() +
-                      ")\" to target system because either assigned debug symbol is invalid or debug "
-                      "info is not loaded!");
+            DoLog(lgError, LocalizedFormat("err_data_write_unknown", {item->FullSymbol(), item->Title()}));
             continue;
         }
         TAddress address = item->Address();

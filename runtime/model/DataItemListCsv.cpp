@@ -3,6 +3,7 @@
 #include "FloatText.h"
 #include "Identifiers.h"
 #include "ItemText.h"
+#include "settings/Localization.h"
 
 #include <fstream>
 #include <sstream>
@@ -106,7 +107,7 @@ std::vector<std::string> ReadLines(const std::string& AFileName) {
 
 bool TDataItemList::ExportToCSV(const std::string& AFileName, const TCSVSettings& ASettings) {
     if (Empty()) {
-        DoLog(lgError, "No data items to export to file " + Quoted(AFileName) + "!");
+        DoLog(lgError, LocalizedFormat("err_export_noitems", {AFileName}));
         return false;
     }
     try {
@@ -152,10 +153,10 @@ bool TDataItemList::ExportToCSV(const std::string& AFileName, const TCSVSettings
         if (!file)
             throw std::runtime_error("cannot write");
     } catch (const std::exception&) {
-        DoLog(lgError, "Error while exporting data to file " + Quoted(AFileName) + "!");
+        DoLog(lgError, LocalizedFormat("err_export", {AFileName}));
         return false;
     }
-    DoLog(lgInfo, "Data has been successfully exported to file " + Quoted(AFileName) + ".");
+    DoLog(lgInfo, LocalizedFormat("inf_export", {AFileName}));
     return true;
 }
 
@@ -235,13 +236,13 @@ bool TDataItemList::ImportFromCSV(const std::string& AFileName, const TCSVSettin
             item->SetSymbolExists(true);
         unlockItems();
         if (Empty())
-            DoLog(lgError, "File " + Quoted(AFileName) + " contains no data to import!");
+            DoLog(lgError, LocalizedFormat("err_import_noitems", {AFileName}));
         else
-            DoLog(lgInfo, "Data has been successfully imported from file " + Quoted(AFileName) + ".");
+            DoLog(lgInfo, LocalizedFormat("inf_import", {AFileName}));
         ok = !Empty();
     } catch (const std::exception&) {
         unlockItems();
-        DoLog(lgError, "Error while importing data from file " + Quoted(AFileName) + "!");
+        DoLog(lgError, LocalizedFormat("err_import", {AFileName}));
     }
     UnlockUpdate(true);
     FUndoList.EndGroup();

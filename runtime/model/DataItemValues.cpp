@@ -4,14 +4,11 @@
 #include "IntText.h"
 #include "ItemProject.h"
 #include "ItemText.h"
+#include "settings/Localization.h"
 
 #include <cstdio>
 
 namespace {
-
-std::string ItemCaption(const TDataItem& AItem) {
-    return "\"" + AItem.FullSymbol() + " (" + AItem.Title() + ")\"";
-}
 
 bool AsciiText(const TDataItem& AItem) {
     return AItem.Format() == ifAscii && AItem.DataTypeByteSize() == 1 && !AItem.XmlExchange();
@@ -123,16 +120,13 @@ void TDataItem::SetValuesAsRec(int32_t AIndex, const TValue& AValue) {
 // --- writes
 
 void TDataItem::LogCannotWrite() const {
-    Log(lgError, "Can't write the value of data item " + ItemCaption(*this) +
-                     " to target system because either assigned debug symbol is invalid or debug info is not "
-                     "loaded!");
+    Log(lgError, LocalizedFormat("err_data_write_unknown", {FullSymbol(), Title()}));
 }
 
 bool TDataItem::WriteBlock(uint32_t AAddress, TItemBytes AData, TItemBytes AMask, int32_t ADelayMS) {
     TItemProject* project = Project();
     if (!project || !Connected() || !project->CanComWrite()) {
-        Log(lgError, "Can't write value of data item " + ItemCaption(*this) +
-                         " now, either you are disconnected or don't have permissions.");
+        Log(lgError, LocalizedFormat("err_data_write", {FullSymbol(), Title()}));
         return false;
     }
     project->WriteAndWait(AAddress, std::move(AData), std::move(AMask), ADelayMS);

@@ -1,5 +1,6 @@
 #include "Localization.h"
 
+#include "FormatText.h"
 #include "Xml.h"
 
 #include <array>
@@ -125,18 +126,6 @@ std::string TLocalization::DefaultText(std::string_view AKey) const {
     return entry ? entry->Default : std::string(AKey);
 }
 
-std::string TLocalization::Placeholders(std::string_view AFormat) {
-    std::string kinds;
-    for (size_t i = 0; i + 1 < AFormat.size(); ++i) {
-        if (AFormat[i] != '%')
-            continue;
-        const char next = AFormat[++i];
-        if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))
-            kinds += next;
-    }
-    return kinds;
-}
-
 std::string TLocalization::Save() const {
     TXml xml;
     TXmlNodeList& children = xml.Nodes().Add(kRoot)->Children();
@@ -174,4 +163,8 @@ bool TLocalization::Load(std::string_view AXml, std::string& AError, std::vector
 
 std::string LocalizedText(std::string_view AKey) {
     return TLocalization::Instance().Text(AKey);
+}
+
+std::string LocalizedFormat(std::string_view AKey, std::initializer_list<std::string_view> AArgs) {
+    return FormatText(LocalizedText(AKey), AArgs);
 }

@@ -2,6 +2,7 @@
 // The runtime's sixty-six localizable message texts: built-in English defaults that a host
 // may replace from a document "px_runtime_localization". Texts are looked up by key each
 // time a message is formatted, from any thread.
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,8 +28,6 @@ public:
 
     // The keys in table order.
     static std::vector<std::string> Keys();
-    // The conversions of a format text in order ("sd" for "%s ... %d"); "%%" is no conversion.
-    static std::string Placeholders(std::string_view AFormat);
 
 private:
     struct TEntry {
@@ -44,3 +43,5 @@ private:
 
 // Shorthand for TLocalization::Instance().Text(AKey).
 std::string LocalizedText(std::string_view AKey);
+// The current text of AKey with its placeholders filled by AArgs in order (never printf).
+std::string LocalizedFormat(std::string_view AKey, std::initializer_list<std::string_view> AArgs);

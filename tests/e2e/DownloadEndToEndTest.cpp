@@ -225,6 +225,8 @@ TEST_F(DownloadEndToEnd, CorruptRecordIsADecodeErrorWithoutBootloaderEntry) {
     EXPECT_FALSE(Has("download 0"));
     const std::string all = Joined(Events);
     EXPECT_NE(all.find("could not decode file \"" + bad + "\""), std::string::npos) << all;
+    // The codec's own reason reaches the user too: which line and what is wrong with it.
+    EXPECT_NE(all.find("line 3: record checksum is wrong"), std::string::npos) << all;
     EXPECT_EQ(all.find("Entering bootloader"), std::string::npos) << all;
     EXPECT_EQ(Index("progress "), -1) << all;
 }
