@@ -235,9 +235,9 @@ TEST(PackedImage, HostileImagesGiveTheirError) {
     oneShort[0] = static_cast<uint8_t>(oneShort[0] - 1);
     std::vector<uint8_t> flipped = good;
     flipped[20] ^= 0x40;
-    std::vector<uint8_t> corrupt(good.begin() + 8, good.end());
+    // The LZMA part cut short by four bytes, with a byte in the middle flipped.
+    std::vector<uint8_t> corrupt(good.begin() + 8, good.end() - 4);
     corrupt[corrupt.size() / 2] ^= 0xFF;
-    corrupt.resize(corrupt.size() - 4);
     // Declares 1 GiB of stream behind a handful of bytes.
     std::vector<uint8_t> huge(good.begin() + 8, good.begin() + 13);
     for (uint8_t b : {0, 0, 0, 0x40, 0, 0, 0, 0})
