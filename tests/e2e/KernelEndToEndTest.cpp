@@ -62,7 +62,8 @@ TEST_F(KernelEndToEnd, ReconnectsWhenTheUnitComesBack) {
         const auto s = Host.Status();
         return s == pxcsNoResponse || s == pxcsReconnecting || s == pxcsNoTargetInfo;
     }));
-    EXPECT_FALSE(Host.Log.empty());
+    // The user learns in words what happened to the line.
+    EXPECT_TRUE(Host.Logged("protocol says: Serial port " + link)) << Host.LogText();
     sim = std::make_unique<TSimRunner>(std::vector<std::string>{"--link", link});
     EXPECT_TRUE(Host.Pump([&] { return Host.Status() == pxcsConnected; }, 90s)) << "status " << Host.Status();
     const size_t before = Host.Values[Items[0]].size();
