@@ -38,12 +38,15 @@ public:
         return *this;
     }
     TDdiBytes& Name(const std::string& AText) {
-        FData.insert(FData.end(), AText.begin(), AText.end());
+        // Byte by byte: GCC 12 sees a false overflow in range inserts here.
+        for (char c : AText)
+            FData.push_back(static_cast<uint8_t>(c));
         FData.push_back(0);
         return *this;
     }
     TDdiBytes& Bytes(std::initializer_list<uint8_t> ABytes) {
-        FData.insert(FData.end(), ABytes);
+        for (uint8_t b : ABytes)
+            FData.push_back(b);
         return *this;
     }
     // Empty tables from arrays on, then the bytes per address.
