@@ -1,5 +1,7 @@
 #include "QmfDecoder.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -38,16 +40,6 @@ std::string Hex32(uint64_t AValue) {
     for (int i = 9; i >= 2; --i, AValue >>= 4)
         text[static_cast<size_t>(i)] = digits[AValue & 0xF];
     return text;
-}
-
-int HexDigit(char AChar) {
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    return -1;
 }
 
 std::string_view Trim(std::string_view AText) {
@@ -89,7 +81,7 @@ std::vector<uint8_t> ReadRecordBytes(std::string_view ALine, size_t ALineNo) {
         throw TDecodeError(ALineNo, "odd number of hex digits");
     std::vector<uint8_t> bytes(digits.size() / 2);
     for (size_t i = 0; i < bytes.size(); ++i) {
-        const int high = HexDigit(digits[2 * i]), low = HexDigit(digits[2 * i + 1]);
+        const int high = HexDigitValue(digits[2 * i]), low = HexDigitValue(digits[2 * i + 1]);
         if (high < 0 || low < 0)
             throw TDecodeError(ALineNo, "not an Intel HEX record (bad hex digit)");
         bytes[i] = static_cast<uint8_t>(high << 4 | low);

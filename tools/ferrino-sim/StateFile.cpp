@@ -1,5 +1,7 @@
 #include "StateFile.h"
 
+#include "NumberText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,16 +34,6 @@ bool StringValue(const std::string& AText, const std::string& AKey, std::string&
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 bool LoadUnitState(const std::string& APath, TUnitMemory& AMemory, bool& AMissing, std::string& AError) {
@@ -67,7 +59,7 @@ bool LoadUnitState(const std::string& APath, TUnitMemory& AMemory, bool& AMissin
     }
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) {
-        const int high = HexDigit(hex[2 * i]), low = HexDigit(hex[2 * i + 1]);
+        const int high = HexDigitValue(hex[2 * i]), low = HexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0) {
             AError = "The state file " + APath + " is damaged";
             return false;
