@@ -21,6 +21,26 @@ void WriteLE(uint8_t* AOut, uint32_t AValue, size_t ABytes) {
     for (size_t i = 0; i < ABytes; ++i)
         AOut[i] = static_cast<uint8_t>(AValue >> (8 * i));
 }
+
+// The LZMA-alone data with its dictionary size lowered to what the output can use: a
+// match never reaches further back than the bytes produced, so decoding is unchanged,
+// but a hostile header cannot make the decoder reserve hundreds of MiB.
+std::vector<uint8_t> WithBoundedDictionary(std::span<const uint8_t> ABody, size_t AMaxSize) {
+    constexpr size_t kPropsSize = 5, kHeaderSize = 13;
+    constexpr uint32_t kMinDictionary = 4096;
+    std::vector<uint8_t> body(ABody.begin(), ABody.end());
+    if (body.size() < kHeaderSize)
+        return body;
+    uint64_t declared = 0;
+    for (size_t i = 0; i < 8; ++i)
+        declared |= uint64_t{body[kPropsSize + i]} << (8 * i);
+    const uint64_t output = std::min<uint64_t>(declared, AMaxSize);
+    const uint32_t dictionary = ReadLE(body, 1, 4);
+    const uint32_t bounded =
+        static_cast<uint32_t>(std::min<uint64_t>(dictionary, std::max<uint64_t>(output, kMinDictionary)));
+    WriteLE(body.data() + 1, bounded, 4);
+    return body;
+}
 } // namespace
 
 size_t MaxUnpackedSize(size_t AImageSize) {
@@ -35,9 +55,10 @@ TPackedImageError UnpackImage(std::span<const uint8_t> AImage, std::vector<uint8
     const std::span<const uint8_t> body = AImage.subspan(kPackedImageHeaderSize);
     if (Crc16(body.data(), body.size(), 0) != ReadLE(AImage, 4, 2))
         return TPackedImageError::Crc;
+    const size_t maxSize = MaxUnpackedSize(AImage.size());
     std::string error;
     std::vector<uint8_t> stream;
-    if (!LzmaAloneDecode(body, stream, error, MaxUnpackedSize(AImage.size())))
+    if (!LzmaAloneDecode(WithBoundedDictionary(body, maxSize), stream, error, maxSize))
         return TPackedImageError::Integrity;
     AStream = std::move(stream);
     return TPackedImageError::None;

@@ -1,10 +1,10 @@
 // Any bytes given to the packed-image reader are taken or refused without reading beyond
-// them or unpacking past the size cap; an image that is taken packs and unpacks again.
+// them or unpacking past the size cap; a stream that is taken is read and written again.
+// (Packing is left to the unit tests: the encoder's 8 MiB dictionary would cut the rate.)
 #include "Crc16.h"
 #include "target/DdiStream.h"
 #include "target/DebugInfoPackedImage.h"
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -16,16 +16,13 @@ void Check(std::span<const uint8_t> AImage) {
         __builtin_trap();
     std::unique_ptr<TDebugInfoData> data;
     uint32_t version = 0;
-    if (ReadDdiStream(stream, data, version) == TDdiReadResult::Ok) {
-        TTypeMarks marks;
-        marks.Mark(data->Info());
-        stream.clear();
-        WriteDdiStream(data->Info(), marks, data->Info().BytesPerAddress, stream);
-    }
-    std::vector<uint8_t> image, back;
-    std::string error;
-    if (!PackImage(stream, image, error) || UnpackImage(image, back) != TPackedImageError::None ||
-        back != stream)
+    if (ReadDdiStream(stream, data, version) != TDdiReadResult::Ok)
+        return;
+    TTypeMarks marks;
+    marks.Mark(data->Info());
+    std::vector<uint8_t> written;
+    WriteDdiStream(data->Info(), marks, data->Info().BytesPerAddress, written);
+    if (ReadDdiStream(written, data, version) != TDdiReadResult::Ok)
         __builtin_trap();
 }
 } // namespace

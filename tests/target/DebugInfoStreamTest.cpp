@@ -265,4 +265,19 @@ TEST(PackedImage, HostileImagesGiveTheirError) {
     EXPECT_EQ(MaxUnpackedSize(1000), size_t{16} << 20);
     EXPECT_EQ(MaxUnpackedSize(size_t{2} << 20), size_t{32} << 20);
 }
+
+TEST(PackedImage, OversizedDictionaryIsBoundedByTheOutput) {
+    // A 3.75 GiB dictionary in the header of a small image: decoded with what the output
+    // can use instead of being reserved or refused.
+    const std::vector<uint8_t> stream = SampleStream();
+    const std::vector<uint8_t> good = Packed(stream);
+    std::vector<uint8_t> body(good.begin() + 8, good.end());
+    body[1] = 0;
+    body[2] = 0;
+    body[3] = 0;
+    body[4] = 0xF0;
+    std::vector<uint8_t> unpacked;
+    ASSERT_EQ(UnpackImage(Framed(body), unpacked), TPackedImageError::None);
+    EXPECT_EQ(unpacked, stream);
+}
 } // namespace
