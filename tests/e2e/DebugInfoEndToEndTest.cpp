@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "Crc16.h"
-#include "Lzma.h"
 #include "RuntimeHost.h"
 #include "SimExchangeLog.h"
 #include "SimRunner.h"
+#include "target/DebugInfoWrapper.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ void PutName(TBytes& AOut, const std::string& AName) {
 }
 
 // A "DDI" stream with one compile unit and two base-type symbols at the phase-power and
-// firmware-type addresses, packed as the firmware build stores it: LZMA behind an 8-byte
-// header of total length and CRC.
+// firmware-type addresses, packed by the runtime's own debug-information store as the
+// firmware build would: LZMA behind an 8-byte header of total length and CRC.
 TBytes PackedDebugInfo() {
     TBytes stream;
     PutName(stream, "DDI");
@@ -55,18 +55,10 @@ TBytes PackedDebugInfo() {
     for (int table = 0; table < 5; ++table) // arrays, bit fields, enumerations, pointers, structures
         Put32(stream, 0);
     Put32(stream, 1); // bytes per address
-    TBytes packed;
-    std::string error;
-    if (!LzmaAloneEncode(stream, packed, error))
-        throw std::runtime_error(error);
+    TDebugInfoWrapper store;
     TBytes image;
-    Put32(image, static_cast<uint32_t>(packed.size() + 8));
-    const uint16_t crc = Crc16(packed.data(), packed.size(), 0);
-    image.push_back(static_cast<uint8_t>(crc));
-    image.push_back(static_cast<uint8_t>(crc >> 8));
-    image.push_back(0);
-    image.push_back(0);
-    image.insert(image.end(), packed.begin(), packed.end());
+    if (!store.LoadFromStream(stream) || !store.SaveToPackedData(image))
+        throw std::runtime_error("the debug-information store cannot pack the test table");
     return image;
 }
 
@@ -128,8 +120,26 @@ TEST_F(DebugInfoEndToEnd, UploadedOnceThenTakenFromTheBackup) {
     StartUnit(Image);
     const size_t chunks = (Image.size() + UploadChunk - 1) / UploadChunk;
     {
-        auto host = ConnectedProject();
+        // An item known only by its symbol learns address and type from the uploaded
+        // information, and then reads the unit.
+        IPXDataItem power = 0;
+        auto host = ConnectedProject([&](TRuntimeHost& AHost) {
+            power = AHost.AddItem({});
+            AHost.Rt.PXDataItemSetIPXDataItemFullSymbol(power, "power_l1");
+            AHost.BuildCollections();
+        });
         ASSERT_EQ(host->WaitForCommand("debuginfo", 0), 0) << host->LogText();
+        uint32_t symbolAddress = 0;
+        TPXItemDataType symbolType = -1;
+        EXPECT_TRUE(host->Pump([&] {
+            TPXBool exists = 0;
+            host->Rt.PXDataItemGetIPXDataItemSymbolExists(power, &exists);
+            return exists && host->DistinctValues(power) >= 2;
+        })) << host->LogText();
+        host->Rt.PXDataItemGetIPXDataItemAddressValue(power, &symbolAddress);
+        host->Rt.PXDataItemGetIPXDataItemDataType(power, &symbolType);
+        EXPECT_EQ(symbolAddress, 64u);
+        EXPECT_EQ(symbolType, pxdtI32);
         EXPECT_TRUE(host->Logged("Debug info has been successfuly uploaded.")) << host->LogText();
         EXPECT_TRUE(host->Logged("Debug info has been saved to backup file \"" + BackupPath(Image) + "\"."))
             << host->LogText();
