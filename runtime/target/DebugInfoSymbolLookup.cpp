@@ -212,35 +212,55 @@ private:
     const bool FCompletion;
 };
 
+// Resolves one symbol of a unit into AProps (and AAliases) when it resolves.
+bool TryResolve(const TResolver& AResolver, const TCompileUnitDescriptor& AUnit,
+                const TSymbolDescriptor& ASymbol, const TPathStep& AStep, const void* AParentNode,
+                TSymbolProps& AProps, TSymbolAliases* AAliases) {
+    TSymbolProps props = AProps;
+    TSymbolAliases aliases = AAliases ? *AAliases : TSymbolAliases();
+    if (!AResolver.Resolve(ASymbol.Address, ASymbol.TypeKind, ASymbol.TypeIndex, AStep.Selector, AStep.Rest,
+                           props, AAliases ? &aliases : nullptr))
+        return false;
+    props.CompileUnit = Latin1ToUtf8(Text(AUnit.Text));
+    props.Node = AParentNode;
+    AProps = std::move(props);
+    if (AAliases)
+        *AAliases = std::move(aliases);
+    return true;
+}
+
 bool LookupPass(const TDebugInfo& AInfo, uint32_t ABytesPerAddress, std::string_view AUnit,
                 const TPathStep& AStep, bool APrefix, const void* AParentNode, TSymbolProps& AProps,
-                TSymbolAliases* AAliases) {
+                TSymbolAliases* AAliases, const TSymbolIndex* AIndex) {
     const TResolver resolver(AInfo, ABytesPerAddress, APrefix, AParentNode != nullptr);
-    for (const TCompileUnitDescriptor& unit : CompileUnits(AInfo)) {
+    const auto units = CompileUnits(AInfo);
+    if (AIndex && !APrefix) {
+        for (const TSymbolIndex::TEntry& entry : AIndex->Find(AStep.Name)) {
+            if (entry.Unit >= units.size() || entry.Symbol >= Symbols(units[entry.Unit]).size())
+                continue;
+            const TCompileUnitDescriptor& unit = units[entry.Unit];
+            if (!AUnit.empty() && !resolver.NameMatches(Text(unit.Text), AUnit))
+                continue;
+            if (TryResolve(resolver, unit, Symbols(unit)[entry.Symbol], AStep, AParentNode, AProps, AAliases))
+                return true;
+        }
+        return false;
+    }
+    for (const TCompileUnitDescriptor& unit : units) {
         if (!AUnit.empty() && !resolver.NameMatches(Text(unit.Text), AUnit))
             continue;
-        for (const TSymbolDescriptor& symbol : Symbols(unit)) {
-            if (!resolver.NameMatches(Text(symbol.Text), AStep.Name))
-                continue;
-            TSymbolProps props = AProps;
-            TSymbolAliases aliases = AAliases ? *AAliases : TSymbolAliases();
-            if (!resolver.Resolve(symbol.Address, symbol.TypeKind, symbol.TypeIndex, AStep.Selector,
-                                  AStep.Rest, props, AAliases ? &aliases : nullptr))
-                continue;
-            props.CompileUnit = Latin1ToUtf8(Text(unit.Text));
-            props.Node = AParentNode;
-            AProps = std::move(props);
-            if (AAliases)
-                *AAliases = std::move(aliases);
-            return true;
-        }
+        for (const TSymbolDescriptor& symbol : Symbols(unit))
+            if (resolver.NameMatches(Text(symbol.Text), AStep.Name) &&
+                TryResolve(resolver, unit, symbol, AStep, AParentNode, AProps, AAliases))
+                return true;
     }
     return false;
 }
 } // namespace
 
 bool LookupSymbol(const TDebugInfo& AInfo, uint32_t ABytesPerAddress, std::string_view AFullSymbol,
-                  const void* AParentNode, TSymbolProps& AProps, TSymbolAliases* AAliases) {
+                  const void* AParentNode, TSymbolProps& AProps, TSymbolAliases* AAliases,
+                  const TSymbolIndex* AIndex) {
     if (AFullSymbol.empty())
         return false;
     AProps.Count = 1;
@@ -253,8 +273,8 @@ bool LookupSymbol(const TDebugInfo& AInfo, uint32_t ABytesPerAddress, std::strin
     const std::string_view path =
         at == std::string::npos ? std::string_view(full) : std::string_view(full).substr(at + 1);
     const TPathStep step = SplitStep(path);
-    if (LookupPass(AInfo, ABytesPerAddress, unit, step, false, AParentNode, AProps, AAliases))
+    if (LookupPass(AInfo, ABytesPerAddress, unit, step, false, AParentNode, AProps, AAliases, AIndex))
         return true;
     return AParentNode &&
-           LookupPass(AInfo, ABytesPerAddress, unit, step, true, AParentNode, AProps, AAliases);
+           LookupPass(AInfo, ABytesPerAddress, unit, step, true, AParentNode, AProps, AAliases, nullptr);
 }

@@ -2,6 +2,7 @@
 // Resolves a symbol text ("unit@name.member[2][3]:4") against the debug information: the
 // variable's address, type and element count. Iterative, so a hostile structure or a long
 // text cannot drive it into unbounded recursion.
+#include "DebugInfoSymbolIndex.h"
 #include "IntfDebInfo.h"
 #include "model/Address.h"
 #include "model/ItemTypes.h"
@@ -31,5 +32,7 @@ struct TSymbolProps {
 // AParentNode (a browser node, opaque here) turns on completion: names also match by
 // prefix when no exact match resolves, and an index without its "]" takes the rest of
 // the text. AAliases, when given, receives an enumeration's values. Texts are UTF-8.
+// AIndex, when given, must have been built from AInfo; it only makes exact matches faster.
 bool LookupSymbol(const TDebugInfo& AInfo, uint32_t ABytesPerAddress, std::string_view AFullSymbol,
-                  const void* AParentNode, TSymbolProps& AProps, TSymbolAliases* AAliases);
+                  const void* AParentNode, TSymbolProps& AProps, TSymbolAliases* AAliases,
+                  const TSymbolIndex* AIndex = nullptr);

@@ -139,6 +139,7 @@ bool TDebugInfoWrapper::LoadFromStream(std::span<const uint8_t> AStream) {
 
 void TDebugInfoWrapper::Loaded() {
     FMarks.Mark(*FData);
+    FSymbolIndex.Build(*FData);
     FVarList = CollectVariables(*FData);
 }
 
@@ -196,6 +197,7 @@ void TDebugInfoWrapper::DropData() {
     FLoaderInfo = TDebugInfo{};
     FLocalData = false;
     FMarks.Clear();
+    FSymbolIndex.Clear();
 }
 
 void TDebugInfoWrapper::CloseInstance() {
@@ -226,7 +228,7 @@ bool TDebugInfoWrapper::SymbolProps(std::string_view AFullSymbol, const void* AP
                                     TSymbolProps& AProps, TSymbolAliases* AAliases) const {
     if (!FData)
         return false;
-    return LookupSymbol(*FData, BytesPerAddress(), AFullSymbol, AParentNode, AProps, AAliases);
+    return LookupSymbol(*FData, BytesPerAddress(), AFullSymbol, AParentNode, AProps, AAliases, &FSymbolIndex);
 }
 
 bool TDebugInfoWrapper::SymbolProps(std::string_view AFullSymbol, const void* AParentNode,

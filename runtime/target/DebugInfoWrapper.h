@@ -108,6 +108,7 @@ private:
     std::u16string FFileName;
     bool FLocalData = false;
     TTypeMarks FMarks;
+    TSymbolIndex FSymbolIndex;
     // Loader data: a copy of the loader's top-level record (null tables counted as empty),
     // pointing into the loader's tables.
     TDebugInfo FLoaderInfo{};

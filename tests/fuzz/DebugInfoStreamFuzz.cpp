@@ -20,10 +20,18 @@ void Lookups(const TDebugInfo& AInfo, std::string_view ATail) {
             if (queries.size() > 64)
                 break;
         }
+    TSymbolIndex index;
+    index.Build(AInfo);
     for (const std::string& query : queries) {
-        TSymbolProps props;
-        TSymbolAliases aliases;
-        (void)LookupSymbol(AInfo, 2, query, nullptr, props, &aliases);
+        TSymbolProps props, indexed;
+        TSymbolAliases aliases, indexedAliases;
+        const bool found = LookupSymbol(AInfo, 2, query, nullptr, props, &aliases);
+        // The index changes the speed of a lookup, never its answer.
+        if (LookupSymbol(AInfo, 2, query, nullptr, indexed, &indexedAliases, &index) != found ||
+            indexed.Address != props.Address || indexed.DataType != props.DataType ||
+            indexed.Count != props.Count || indexed.CompileUnit != props.CompileUnit ||
+            indexedAliases != aliases)
+            __builtin_trap();
         (void)LookupSymbol(AInfo, 1, query, &node, props, &aliases);
     }
 }

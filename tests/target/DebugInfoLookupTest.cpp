@@ -20,14 +20,19 @@ class DebugInfoLookup : public ::testing::TestWithParam<TLookupCase> {};
 TEST_P(DebugInfoLookup, ResolvesAddressTypeAndCount) {
     const TLookupCase& c = GetParam();
     const TDebugInfo info = DebugInfoSample::Info(c.BytesPerAddress);
-    TSymbolProps props;
-    ASSERT_TRUE(LookupSymbol(info, c.BytesPerAddress, c.Symbol, nullptr, props, nullptr));
-    EXPECT_EQ(props.Address.Value, c.Address);
-    EXPECT_EQ(props.Address.BitOffset, c.BitOffset);
-    EXPECT_EQ(props.Address.BitWidth, c.BitWidth);
-    EXPECT_EQ(props.DataType, c.DataType);
-    EXPECT_EQ(props.Count, c.Count);
-    EXPECT_EQ(props.CompileUnit, c.Unit);
+    TSymbolIndex index;
+    index.Build(info);
+    const TSymbolIndex* const ways[] = {nullptr, &index}; // by scan, by the name index
+    for (const TSymbolIndex* byName : ways) {
+        TSymbolProps props;
+        ASSERT_TRUE(LookupSymbol(info, c.BytesPerAddress, c.Symbol, nullptr, props, nullptr, byName));
+        EXPECT_EQ(props.Address.Value, c.Address);
+        EXPECT_EQ(props.Address.BitOffset, c.BitOffset);
+        EXPECT_EQ(props.Address.BitWidth, c.BitWidth);
+        EXPECT_EQ(props.DataType, c.DataType);
+        EXPECT_EQ(props.Count, c.Count);
+        EXPECT_EQ(props.CompileUnit, c.Unit);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,11 +114,17 @@ TEST(DebugInfoLookupResults, SecondMatchingSymbolIsTriedWhenTheFirstFails) {
     TCompileUnitDescriptor units[] = {{"one", 1, first}, {"two", 1, second}};
     TDebugInfo info = DebugInfoSample::Info();
     info.CompileUnits = units;
-    TSymbolProps props;
-    ASSERT_TRUE(LookupSymbol(info, 1, "dup.value", nullptr, props, nullptr));
-    EXPECT_EQ(props.Address.Value, 0x20u);
-    EXPECT_EQ(props.CompileUnit, "two");
-    ASSERT_TRUE(LookupSymbol(info, 1, "dup", nullptr, props, nullptr));
-    EXPECT_EQ(props.CompileUnit, "one");
+    TSymbolIndex index;
+    index.Build(info);
+    const TSymbolIndex* const ways[] = {nullptr, &index}; // by scan, by the name index
+    for (const TSymbolIndex* byName : ways) {
+        TSymbolProps props;
+        ASSERT_TRUE(LookupSymbol(info, 1, "dup.value", nullptr, props, nullptr, byName));
+        EXPECT_EQ(props.Address.Value, 0x20u);
+        EXPECT_EQ(props.CompileUnit, "two");
+        ASSERT_TRUE(LookupSymbol(info, 1, "DUP", nullptr, props, nullptr, byName));
+        EXPECT_EQ(props.CompileUnit, "one") << "the first unit's symbol comes first";
+        EXPECT_FALSE(LookupSymbol(info, 1, "two@dup.nothing", nullptr, props, nullptr, byName));
+    }
 }
 } // namespace
