@@ -15,6 +15,7 @@ struct TDebugInfoApi : TApiLib {
     PX_BIND(PXPluginListIPXPluginListAdd);
     PX_BIND(PXPluginListIPXPluginListSelect);
     PX_BIND(PXPluginListDestroy);
+    PX_BIND(PXProjectDestroy);
     PX_BIND(PXProjectIPXProjectLoadDebugInfo);
     PX_BIND(PXProjectGetIPXProjectDebugInfoFromTarget);
     PX_BIND(PXProjectIPXProjectAddDataItems);
@@ -56,6 +57,9 @@ protected:
         ASSERT_EQ(Api.PXProjectIPXProjectAddDataItems(Project, &Items), 1);
     }
     void TearDown() override {
+        // The project's loader instance is closed now, while the loader library is intact
+        // (left to process exit, it would close into a library whose statics are gone).
+        EXPECT_EQ(Api.PXProjectDestroy(Project), 1);
         EXPECT_EQ(Api.PXProjectGroupIPXProjectGroupFinalize(Group), 1);
         EXPECT_EQ(Api.PXProjectGroupDestroy(Group), 1);
     }
