@@ -15,6 +15,9 @@ struct TDebugInfoApi : TApiLib {
     PX_BIND(PXPluginListIPXPluginListAdd);
     PX_BIND(PXPluginListIPXPluginListSelect);
     PX_BIND(PXPluginListDestroy);
+    PX_BIND(PXPluginListIPXPluginListLoadConfig);
+    PX_BIND(PXPluginListIPXPluginListSaveConfig);
+    PX_BIND(PXProjectGetIPXProjectDebugInfoLoaders);
     PX_BIND(PXProjectDestroy);
     PX_BIND(PXProjectIPXProjectLoadDebugInfo);
     PX_BIND(PXProjectGetIPXProjectDebugInfoFromTarget);
@@ -50,6 +53,7 @@ protected:
                       loaders, (std::string(PX_TEST_PLUGIN_DIR) + "testdbi_symbols.so").c_str(), &index),
                   1);
         ASSERT_GE(index, 0);
+        LoaderIndex = index;
         TPXBool selected = pxFalse;
         ASSERT_EQ(Api.PXPluginListIPXPluginListSelect(loaders, index, &selected), 1);
         EXPECT_EQ(Api.PXPluginListDestroy(loaders), 1);
@@ -81,6 +85,7 @@ protected:
     IPXProjectGroup Group = 0;
     IPXProject Project = 0;
     IPXDataItemList Items = 0;
+    int32_t LoaderIndex = -1;
     std::string Log;
 };
 
@@ -130,5 +135,27 @@ TEST_F(ApiDebugInfo, UnusableFilesAndMissingResultsAreRefused) {
     EXPECT_EQ(Log.find("has been loaded"), std::string::npos) << Log;
     EXPECT_EQ(Api.PXProjectIPXProjectLoadDebugInfo(Project, "/firmware/app.elf", nullptr), 0);
     EXPECT_EQ(Api.PXProjectIPXProjectLoadDebugInfo(0, "/firmware/app.elf", &loaded), 0);
+}
+TEST_F(ApiDebugInfo, ProjectLoaderListCarriesTheLoaderSettings) {
+    IPXPluginList loaders = 0;
+    ASSERT_EQ(Api.PXProjectGetIPXProjectDebugInfoLoaders(Project, &loaders), 1);
+    const std::string settings = "<loader_settings><cpu>dsp</cpu></loader_settings>";
+    TPXBool ok = pxFalse;
+    ASSERT_EQ(Api.PXPluginListIPXPluginListLoadConfig(loaders, LoaderIndex, settings.c_str(), &ok), 1);
+    EXPECT_EQ(ok, pxTrue);
+    EXPECT_EQ(Api.PXPluginListDestroy(loaders), 1);
+
+    // A new facade reads the settings back from the project's debug information.
+    ASSERT_EQ(Api.PXProjectGetIPXProjectDebugInfoLoaders(Project, &loaders), 1);
+    int32_t size = 0;
+    ASSERT_EQ(Api.PXPluginListIPXPluginListSaveConfig(loaders, LoaderIndex, nullptr, &size, &ok), 1);
+    std::string saved(static_cast<size_t>(std::max(size, 0)), '\0');
+    ASSERT_EQ(Api.PXPluginListIPXPluginListSaveConfig(loaders, LoaderIndex, saved.data(), &size, &ok), 1);
+    EXPECT_EQ(saved, settings);
+    EXPECT_EQ(Api.PXPluginListDestroy(loaders), 1);
+
+    TPXBool loaded = pxFalse;
+    ASSERT_EQ(Api.PXProjectIPXProjectLoadDebugInfo(Project, "/firmware/app.elf", &loaded), 1);
+    EXPECT_EQ(loaded, pxTrue);
 }
 } // namespace
