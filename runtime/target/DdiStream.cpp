@@ -163,7 +163,7 @@ public:
             FOut.push_back(static_cast<uint8_t>(AValue >> shift));
     }
     void Name(const char* AText) {
-        const std::string_view text = Text(AText);
+        const std::string_view text = NameText(AText);
         FOut.insert(FOut.end(), text.begin(), text.end());
         FOut.push_back(0);
     }

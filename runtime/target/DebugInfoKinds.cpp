@@ -89,7 +89,7 @@ std::span<const TStructureMember> Members(const TStructureDescriptor& AStructure
     return Table(AStructure.Members, AStructure.MemberCount);
 }
 
-std::string_view Text(const char* AText) {
+std::string_view NameText(const char* AText) {
     return AText ? std::string_view(AText) : std::string_view();
 }
 

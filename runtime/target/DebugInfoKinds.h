@@ -48,7 +48,7 @@ std::span<const TSymbolDescriptor> Symbols(const TCompileUnitDescriptor& AUnit);
 std::span<const uint32_t> Dimensions(const TArrayDescriptor& AArray);
 std::span<const TEnumerator> Enumerators(const TEnumerationDescriptor& AEnumeration);
 std::span<const TStructureMember> Members(const TStructureDescriptor& AStructure);
-std::string_view Text(const char* AText);
+std::string_view NameText(const char* AText);
 
 // Null when the index lies outside its table.
 const TArrayDescriptor* ArrayAt(const TDebugInfo& AInfo, uint32_t AIndex);

@@ -9,7 +9,7 @@ void TSymbolIndex::Build(const TDebugInfo& AInfo) {
     for (uint32_t u = 0; u < units.size(); ++u) {
         const auto symbols = Symbols(units[u]);
         for (uint32_t s = 0; s < symbols.size(); ++s)
-            FEntries[UpperCaseAscii(Text(symbols[s].Text))].push_back({u, s});
+            FEntries[UpperCaseAscii(NameText(symbols[s].Text))].push_back({u, s});
     }
 }
 

@@ -89,7 +89,7 @@ public:
                 const auto members = Members(*structure);
                 const auto member =
                     std::find_if(members.begin(), members.end(), [&](const TStructureMember& m) {
-                        return NameMatches(Text(m.Text), step.Name);
+                        return NameMatches(NameText(m.Text), step.Name);
                     });
                 if (member == members.end())
                     return false;
@@ -184,7 +184,8 @@ private:
                 AProps.AliasesFilled = true;
                 AAliases->clear();
                 for (const TEnumerator& item : Enumerators(*enumeration))
-                    AAliases->emplace_back(static_cast<int32_t>(item.Value), Latin1ToUtf8(Text(item.Text)));
+                    AAliases->emplace_back(static_cast<int32_t>(item.Value),
+                                           Latin1ToUtf8(NameText(item.Text)));
             }
             return Result(AAddress, enumeration ? idtEnumeration : idtOther, AProps);
         }
@@ -221,7 +222,7 @@ bool TryResolve(const TResolver& AResolver, const TCompileUnitDescriptor& AUnit,
     if (!AResolver.Resolve(ASymbol.Address, ASymbol.TypeKind, ASymbol.TypeIndex, AStep.Selector, AStep.Rest,
                            props, AAliases ? &aliases : nullptr))
         return false;
-    props.CompileUnit = Latin1ToUtf8(Text(AUnit.Text));
+    props.CompileUnit = Latin1ToUtf8(NameText(AUnit.Text));
     props.Node = AParentNode;
     AProps = std::move(props);
     if (AAliases)
@@ -239,7 +240,7 @@ bool LookupPass(const TDebugInfo& AInfo, uint32_t ABytesPerAddress, std::string_
             if (entry.Unit >= units.size() || entry.Symbol >= Symbols(units[entry.Unit]).size())
                 continue;
             const TCompileUnitDescriptor& unit = units[entry.Unit];
-            if (!AUnit.empty() && !resolver.NameMatches(Text(unit.Text), AUnit))
+            if (!AUnit.empty() && !resolver.NameMatches(NameText(unit.Text), AUnit))
                 continue;
             if (TryResolve(resolver, unit, Symbols(unit)[entry.Symbol], AStep, AParentNode, AProps, AAliases))
                 return true;
@@ -247,10 +248,10 @@ bool LookupPass(const TDebugInfo& AInfo, uint32_t ABytesPerAddress, std::string_
         return false;
     }
     for (const TCompileUnitDescriptor& unit : units) {
-        if (!AUnit.empty() && !resolver.NameMatches(Text(unit.Text), AUnit))
+        if (!AUnit.empty() && !resolver.NameMatches(NameText(unit.Text), AUnit))
             continue;
         for (const TSymbolDescriptor& symbol : Symbols(unit))
-            if (resolver.NameMatches(Text(symbol.Text), AStep.Name) &&
+            if (resolver.NameMatches(NameText(symbol.Text), AStep.Name) &&
                 TryResolve(resolver, unit, symbol, AStep, AParentNode, AProps, AAliases))
                 return true;
     }

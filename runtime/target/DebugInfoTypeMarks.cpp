@@ -33,7 +33,7 @@ public:
 
     void Symbol(const std::string& AUnit, const TSymbolDescriptor& ASymbol) {
         FUnit = &AUnit;
-        Visit(std::string(Text(ASymbol.Text)), ASymbol.TypeKind, ASymbol.TypeIndex, 0);
+        Visit(std::string(NameText(ASymbol.Text)), ASymbol.TypeKind, ASymbol.TypeIndex, 0);
     }
     // Also a budget of visits: types that record nothing must not keep the walk going.
     bool Full() const { return FResult.size() >= FMaxCount || FVisits >= 16 * FMaxCount; }
@@ -64,7 +64,7 @@ private:
         } else if (const TStructureDescriptor* structure =
                        IsStructureKind(AKind) ? StructureAt(FInfo, AIndex) : nullptr) {
             for (const TStructureMember& member : Members(*structure))
-                Visit(AName + "." + std::string(Text(member.Text)), member.TypeKind, member.TypeIndex,
+                Visit(AName + "." + std::string(NameText(member.Text)), member.TypeKind, member.TypeIndex,
                       ADepth + 1);
         } else if (const TEnumerationDescriptor* enumeration =
                        AKind == dkEnumeration ? EnumerationAt(FInfo, AIndex) : nullptr) {
@@ -198,7 +198,7 @@ uint32_t TTypeMarks::WrittenIndex(uint32_t AKind, uint32_t AIndex) const {
 std::vector<TDebugVariable> CollectVariables(const TDebugInfo& AInfo, size_t AMaxCount) {
     TVariableWalk walk(AInfo, AMaxCount);
     for (const TCompileUnitDescriptor& unit : CompileUnits(AInfo)) {
-        const std::string name(Text(unit.Text));
+        const std::string name(NameText(unit.Text));
         for (const TSymbolDescriptor& symbol : Symbols(unit))
             if (!walk.Full())
                 walk.Symbol(name, symbol);

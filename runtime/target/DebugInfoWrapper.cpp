@@ -255,7 +255,7 @@ bool TDebugInfoWrapper::CompileUnitExists(std::string_view AName) const {
         return false;
     const std::string name = LowerCaseAscii(Utf8ToLatin1(AName));
     for (const TCompileUnitDescriptor& unit : CompileUnits(*FData))
-        if (LowerCaseAscii(Text(unit.Text)) == name)
+        if (LowerCaseAscii(NameText(unit.Text)) == name)
             return true;
     return false;
 }

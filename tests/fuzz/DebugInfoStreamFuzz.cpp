@@ -13,10 +13,10 @@ void Lookups(const TDebugInfo& AInfo, std::string_view ATail) {
     std::vector<std::string> queries{std::string(ATail)};
     for (const TCompileUnitDescriptor& unit : CompileUnits(AInfo))
         for (const TSymbolDescriptor& symbol : Symbols(unit)) {
-            const std::string name(Text(symbol.Text));
+            const std::string name(NameText(symbol.Text));
             for (const char* tail : {"", ".", "[1]", "[0][2]", ":3", ".a.b", "[1", "*"})
                 queries.push_back(name + tail);
-            queries.push_back(std::string(Text(unit.Text)) + "@" + name + std::string(ATail));
+            queries.push_back(std::string(NameText(unit.Text)) + "@" + name + std::string(ATail));
             if (queries.size() > 64)
                 break;
         }
