@@ -1,6 +1,7 @@
 // The project list's periodic delivery with one project of 2,000 data items: idle (the
-// thread is not connected, nothing pending) and with every item changed (a test protocol
-// whose reads return new bytes every time, read by the real communication thread).
+// thread is not connected, nothing pending), with every item changed, and with steady
+// values (a test protocol whose reads return new or the same bytes, read by the real
+// communication thread).
 #include "comm/ComThread.h"
 #include "model/DataItemList.h"
 #include "model/ProjectList.h"
@@ -62,22 +63,29 @@ void BM_RunPeriodicIdle(benchmark::State& AState) {
     AState.SetLabel(std::to_string(ItemCount) + " items, not connected");
 }
 
-void BM_RunPeriodicAllChanged(benchmark::State& AState) {
-    TBenchProject bench;
-    if (bench.List.Protocols().Count() == 0) {
+// Connects with reads that return new bytes every time (AChanging) or the same bytes,
+// and waits until the first full pass has been delivered.
+bool ConnectAndWait(TBenchProject& ABench, bool AChanging, benchmark::State& AState) {
+    if (ABench.List.Protocols().Count() == 0) {
         AState.SkipWithError("test protocol not built (build the testprt target)");
-        return;
+        return false;
     }
-    bench.SetChangingReads(true);
-    bench.Project->Connect();
-    // Wait until the thread delivers updates of every item in one pass.
+    ABench.SetChangingReads(AChanging);
+    ABench.Project->Connect();
     for (int i = 0; i < 2000; ++i) {
-        bench.Updates = 0;
-        bench.List.RunPeriodic();
-        if (bench.Updates >= ItemCount)
-            break;
+        ABench.Updates = 0;
+        ABench.List.RunPeriodic();
+        if (ABench.Updates >= ItemCount)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return true;
+}
+
+void BM_RunPeriodicAllChanged(benchmark::State& AState) {
+    TBenchProject bench;
+    if (!ConnectAndWait(bench, true, AState))
+        return;
     int64_t updates = 0;
     for (auto _ : AState) {
         AState.PauseTiming();
@@ -92,9 +100,28 @@ void BM_RunPeriodicAllChanged(benchmark::State& AState) {
         benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kAvgIterations);
 }
 
+// Connected, the unit's values steady: every pass has fresh records to compare, none changed.
+void BM_RunPeriodicSteady(benchmark::State& AState) {
+    TBenchProject bench;
+    if (!ConnectAndWait(bench, false, AState))
+        return;
+    int64_t updates = 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bench.Updates = 0;
+        AState.ResumeTiming();
+        bench.List.RunPeriodic();
+        updates += bench.Updates;
+    }
+    AState.counters["updates_per_call"] =
+        benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
 BENCHMARK(BM_RunPeriodicIdle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunPeriodicAllChanged)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_RunPeriodicSteady)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 BENCHMARK_MAIN();
