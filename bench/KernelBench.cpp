@@ -257,8 +257,12 @@ BENCHMARK(BM_WholeMapRead115200)
 void BM_PhasePowerRefresh115200(benchmark::State& AState) {
     TBenchRig rig(true, static_cast<int>(AState.range(0)));
     rig.Host.Pump([&] { return rig.MapReceived(); }, 60s);
+    const double cpuStart = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : AState)
         rig.Host.Pump([] { return false; }, 10s);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    AState.counters["cpu_percent_of_one_core"] = 100 * (CpuSeconds() - cpuStart) / wall;
     const auto reads = SegmentReads(rig.LogPath);
     const auto segments = Segments(reads);
     std::vector<double> times;
