@@ -181,7 +181,7 @@ double CpuSeconds() {
 struct TBenchRig {
     TBenchRig(bool AMap, int AInterByteTimeout)
         : Sim({"--baud", std::to_string(kLineBaud), "--log", LogPath}, BinDir()), Host(BinDir()) {
-        Host.AddSerialPlugins({Sim.SlavePath(), 500, AInterByteTimeout});
+        Host.AddPlugins({Sim.SlavePath(), 500, AInterByteTimeout});
         if (AMap)
             for (const TItemSpec& spec : VariableMap())
                 Items.push_back(Host.AddItem(spec));

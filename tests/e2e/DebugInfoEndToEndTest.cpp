@@ -82,7 +82,7 @@ protected:
     std::unique_ptr<TRuntimeHost> ConnectedProject(const std::function<void(TRuntimeHost&)>& AProfile = {}) {
         auto host = std::make_unique<TRuntimeHost>(PX_BIN_DIR);
         EXPECT_TRUE(host->Rt.PXProjectSetIPXProjectDirectory(host->Project, ProjectDir.c_str()));
-        host->AddSerialPlugins({Sim->SlavePath()});
+        host->AddPlugins({Sim->SlavePath()});
         if (AProfile)
             AProfile(*host);
         EXPECT_TRUE(host->Connect());

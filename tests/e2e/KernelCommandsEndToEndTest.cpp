@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         Sim =
             std::make_unique<TSimRunner>(std::vector<std::string>{"--log", SimLogPath, "--reset-ms", "200"});
-        Host.AddSerialPlugins({Sim->SlavePath(), 500, 5, 1});
+        Host.AddPlugins({Sim->SlavePath(), 500, 5, 1});
     }
     void TearDown() override { EXPECT_LT(Host.Finalize(), 11s); }
 

@@ -2,6 +2,7 @@
 // drvcom.so against ferrino-sim on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -36,11 +37,15 @@ protected:
 
 TEST_F(KernelEndToEnd, LiveValuesFlowAfterConnect) {
     TSimRunner sim({});
-    Host.AddSerialPlugins({sim.SlavePath()});
+    Host.AddPlugins({sim.SlavePath()});
     AddPhasePowers();
     ASSERT_TRUE(Host.Connect());
     // Phase powers change over time: several distinct values arrive for L1.
     EXPECT_TRUE(Host.Pump([&] { return Host.DistinctValues(Items[0]) >= 3; }, 30s));
+    // Connection and target info were reported before the first value.
+    const auto& before = Host.EventsBeforeFirstUpdate;
+    EXPECT_NE(std::find(before.begin(), before.end(), "connect 0"), before.end());
+    EXPECT_NE(std::find(before.begin(), before.end(), "info 0"), before.end());
     EXPECT_EQ(Host.Status(), pxcsConnected);
 
     // Firmware type and version: 'A', then major and minor as ASCII digits.
@@ -51,7 +56,7 @@ TEST_F(KernelEndToEnd, ReconnectsWhenTheUnitComesBack) {
     TTempFolder folder;
     const std::string link = folder.Path("unit");
     auto sim = std::make_unique<TSimRunner>(std::vector<std::string>{"--link", link});
-    Host.AddSerialPlugins({link});
+    Host.AddPlugins({link});
     // Two failed passes before each reconnection attempt keep the test short.
     Host.Rt.PXComProfileSetIPXComProfileReconnectCount(Host.Profile, 2);
     AddPhasePowers();
@@ -74,7 +79,7 @@ TEST_F(KernelEndToEnd, CorruptedAndDroppedFramesNeverBecomeValues) {
     TTempFolder folder;
     const std::string log = folder.Path("exchange.log");
     TSimRunner sim({"--corrupt-rate", "0.05", "--drop-rate", "0.02", "--log", log});
-    Host.AddSerialPlugins({sim.SlavePath()});
+    Host.AddPlugins({sim.SlavePath()});
     AddPhasePowers();
     ASSERT_TRUE(Host.Rt.PXProjectIPXProjectCmdConnect(Host.Project));
     // Until the line has really lost and damaged replies.

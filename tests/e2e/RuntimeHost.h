@@ -69,6 +69,7 @@ public:
     PX_HOST_FN(PXProjectSetIPXProjectDirectory);
     PX_HOST_FN(PXProjectGetIPXProjectDrivers);
     PX_HOST_FN(PXProjectGetIPXProjectProtocols);
+    PX_HOST_FN(PXProjectGetIPXProjectApplicationCodecs);
     PX_HOST_FN(PXProjectGetIPXProjectCurrentProfile);
     PX_HOST_FN(PXProjectGetIPXProjectTargetSystem);
     PX_HOST_FN(PXComProfileSetIPXComProfileMaxCollectionSize);
@@ -152,12 +153,13 @@ public:
     TRuntimeHost(const TRuntimeHost&) = delete;
     TRuntimeHost& operator=(const TRuntimeHost&) = delete;
 
-    // drvcom and prtqmk with the configurator's default settings, and its collection size
-    // and fill-in.
-    void AddSerialPlugins(const TLineSettings& ALine) {
-        IPXPluginList drivers = 0, protocols = 0;
+    // The configurator's three plug-ins (driver, protocol, firmware codec) by path with their
+    // default settings, and its collection size and fill-in.
+    void AddPlugins(const TLineSettings& ALine) {
+        IPXPluginList drivers = 0, protocols = 0, codecs = 0;
         Check(Rt.PXProjectGetIPXProjectDrivers(Project, &drivers), "Drivers");
         Check(Rt.PXProjectGetIPXProjectProtocols(Project, &protocols), "Protocols");
+        Check(Rt.PXProjectGetIPXProjectApplicationCodecs(Project, &codecs), "ApplicationCodecs");
         AddPlugin(drivers, "drvcom.so",
                   "<serial_driver_configuration><port>" + ALine.Port +
                       "</port><baud_rate>9</baud_rate><data_bits>1</data_bits><stop_bits>0</stop_bits>"
@@ -170,6 +172,10 @@ public:
                   "<crc_polynomial>4129</crc_polynomial><crc_start>32768</crc_start><error_delay>1000</"
                   "error_delay><max_msg_size>256</max_msg_size><virtual_addressing>1</virtual_addressing></"
                   "quenmark_protocol_settings>");
+        AddPlugin(
+            codecs, "appcodecqm_qmf.so",
+            "<qm_qmf_application_codec_settings><segment_size>256</segment_size><expected_firmware_code>"
+            "FNO</expected_firmware_code></qm_qmf_application_codec_settings>");
         Rt.PXComProfileSetIPXComProfileMaxCollectionSize(Profile, 256);
         Rt.PXComProfileSetIPXComProfileDataFillIn(Profile, 16);
     }
@@ -321,6 +327,9 @@ public:
     std::map<IPXDataItem, std::vector<std::string>> Values;
     std::vector<uint8_t> ReadBytes;
     std::vector<std::string> Progress;
+    // The completions that had arrived when the first item update came.
+    std::vector<std::string> EventsBeforeFirstUpdate;
+    bool UpdateSeen = false;
     // When set, called for every item update instead of recording its text.
     std::function<void(IPXDataItem)> OnUpdate;
 
@@ -392,6 +401,10 @@ private:
     static uint8_t OnItemUpdate(IPXProjectGroupEvents ASink, IPXProject, IPXDataItemList, IPXDataItem AItem) {
         return Guarded([&] {
             TRuntimeHost& host = Of(ASink);
+            if (!host.UpdateSeen) {
+                host.UpdateSeen = true;
+                host.EventsBeforeFirstUpdate = host.Events;
+            }
             if (host.OnUpdate)
                 host.OnUpdate(AItem);
             else
