@@ -75,6 +75,18 @@ TEST_F(KernelEndToEnd, ReconnectsWhenTheUnitComesBack) {
     EXPECT_TRUE(Host.Pump([&] { return Host.Values[Items[0]].size() > before + 2; }, 30s));
 }
 
+TEST_F(KernelEndToEnd, FinalizeReturnsInTimeWhenTheUnitIsGoneMidRead) {
+    TSimRunner sim({"--baud", "9600"}); // slow, so the kill lands inside a transfer
+    Host.AddPlugins({sim.SlavePath()});
+    Items.push_back(Host.AddItem({2304, pxdtU8, 200}));
+    Host.BuildCollections();
+    ASSERT_TRUE(Host.Connect());
+    ASSERT_TRUE(Host.Pump([&] { return !Host.Values[Items[0]].empty(); }));
+    sim.Kill();
+    EXPECT_LT(Host.Finalize(), 11s);
+    EXPECT_TRUE(Host.FinalizeResult);
+}
+
 TEST_F(KernelEndToEnd, CorruptedAndDroppedFramesNeverBecomeValues) {
     TTempFolder folder;
     const std::string log = folder.Path("exchange.log");
