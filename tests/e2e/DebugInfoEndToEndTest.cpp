@@ -77,15 +77,22 @@ protected:
         Sim = std::make_unique<TSimRunner>(AOptions);
     }
 
-    // A project in the project folder on the simulator; AProfile adjusts its profile before
-    // it connects.
-    std::unique_ptr<TRuntimeHost> ConnectedProject(const std::function<void(TRuntimeHost&)>& AProfile = {}) {
+    // A project in the project folder on the simulator, connecting; AProfile adjusts its
+    // profile first.
+    std::unique_ptr<TRuntimeHost> ConnectingProject(const std::function<void(TRuntimeHost&)>& AProfile = {},
+                                                    bool AWithCodec = true) {
         auto host = std::make_unique<TRuntimeHost>(PX_BIN_DIR);
         EXPECT_TRUE(host->Rt.PXProjectSetIPXProjectDirectory(host->Project, ProjectDir.c_str()));
-        host->AddPlugins({Sim->SlavePath()});
+        host->AddPlugins({Sim->SlavePath()}, AWithCodec);
         if (AProfile)
             AProfile(*host);
-        EXPECT_TRUE(host->Connect());
+        EXPECT_TRUE(host->Rt.PXProjectIPXProjectCmdConnect(host->Project));
+        return host;
+    }
+    // ... and connected (the upload belongs to the connect and ends before it completes).
+    std::unique_ptr<TRuntimeHost> ConnectedProject(const std::function<void(TRuntimeHost&)>& AProfile = {}) {
+        auto host = ConnectingProject(AProfile);
+        EXPECT_TRUE(host->Pump([&] { return host->Has("connect 0"); }));
         return host;
     }
 
@@ -194,13 +201,19 @@ TEST_F(DebugInfoEndToEnd, UnfinishedUploadKeepsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         StartUnit(large, {"--baud", "9600"});
-        auto host = ConnectedProject([&](TRuntimeHost& AHost) {
-            AHost.Rt.PXComProfileSetIPXComProfileMaxCollectionSize(AHost.Profile, c.CollectionSize);
-            AHost.Rt.PXComProfileSetIPXComProfileReadRetryCount(AHost.Profile, 1);
-        });
+        const size_t uploads = Uploads();
+        // Without a codec the chunk size is the profile's collection size.
+        auto host = ConnectingProject(
+            [&](TRuntimeHost& AHost) {
+                AHost.Rt.PXComProfileSetIPXComProfileMaxCollectionSize(AHost.Profile, c.CollectionSize);
+                AHost.Rt.PXComProfileSetIPXComProfileReadRetryCount(AHost.Profile, 1);
+            },
+            false);
         if (c.LoseUnit) {
-            ASSERT_TRUE(host->Pump([&] { return Uploads() >= 2; }, 20s));
+            ASSERT_TRUE(host->Pump([&] { return Uploads() >= uploads + 2; }, 20s));
             Sim->Kill();
+        } else {
+            EXPECT_EQ(Uploads(), uploads);
         }
         ASSERT_EQ(host->WaitForCommand("debuginfo", 0, 30s), 0) << host->LogText();
         EXPECT_TRUE(host->Logged("Kernel error: Error while uploading debug info!")) << host->LogText();

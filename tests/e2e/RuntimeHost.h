@@ -153,9 +153,9 @@ public:
     TRuntimeHost(const TRuntimeHost&) = delete;
     TRuntimeHost& operator=(const TRuntimeHost&) = delete;
 
-    // The configurator's three plug-ins (driver, protocol, firmware codec) by path with their
-    // default settings, and its collection size and fill-in.
-    void AddPlugins(const TLineSettings& ALine) {
+    // The configurator's three plug-ins (driver, protocol and, with AWithCodec, the firmware
+    // codec) by path with their default settings, and its collection size and fill-in.
+    void AddPlugins(const TLineSettings& ALine, bool AWithCodec = true) {
         IPXPluginList drivers = 0, protocols = 0, codecs = 0;
         Check(Rt.PXProjectGetIPXProjectDrivers(Project, &drivers), "Drivers");
         Check(Rt.PXProjectGetIPXProjectProtocols(Project, &protocols), "Protocols");
@@ -172,10 +172,11 @@ public:
                   "<crc_polynomial>4129</crc_polynomial><crc_start>32768</crc_start><error_delay>1000</"
                   "error_delay><max_msg_size>256</max_msg_size><virtual_addressing>1</virtual_addressing></"
                   "quenmark_protocol_settings>");
-        AddPlugin(
-            codecs, "appcodecqm_qmf.so",
-            "<qm_qmf_application_codec_settings><segment_size>256</segment_size><expected_firmware_code>"
-            "FNO</expected_firmware_code></qm_qmf_application_codec_settings>");
+        if (AWithCodec)
+            AddPlugin(
+                codecs, "appcodecqm_qmf.so",
+                "<qm_qmf_application_codec_settings><segment_size>256</segment_size><expected_firmware_code>"
+                "FNO</expected_firmware_code></qm_qmf_application_codec_settings>");
         Rt.PXComProfileSetIPXComProfileMaxCollectionSize(Profile, 256);
         Rt.PXComProfileSetIPXComProfileDataFillIn(Profile, 16);
     }
