@@ -1,4 +1,5 @@
 // The configurator against the unit simulator on a real pseudo-terminal.
+#include "../e2e/SimRunner.h"
 #include "ItemText.h"
 #include "MainFormFixture.h"
 
@@ -6,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
+
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -21,26 +24,21 @@ protected:
     }
     void TearDown() override {
         MainFormFixture::TearDown();
-        if (FSim.state() != QProcess::NotRunning) {
-            FSim.kill();
-            FSim.waitForFinished(5000);
-        }
+        FSim.reset();
     }
-    // Starts the simulator and returns its pseudo-terminal.
+    // Starts the simulator (fork and exec, as the other end-to-end tests do: a QProcess
+    // start confuses the thread checker) and returns its pseudo-terminal.
     QString StartSim(const QStringList& Options = {}) {
-        FSim.start(QStringLiteral(PX_BIN_DIR "/ferrino-sim"), Options);
-        EXPECT_TRUE(FSim.waitForStarted(5000));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000) {
-            if (FSim.canReadLine() || FSim.waitForReadyRead(100)) {
-                const QString line = QString::fromUtf8(FSim.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("PTY ")))
-                    return line.mid(4);
-            }
+        std::vector<std::string> options;
+        for (const QString& option : Options)
+            options.push_back(option.toStdString());
+        try {
+            FSim = std::make_unique<TSimRunner>(options);
+        } catch (const std::runtime_error& e) {
+            ADD_FAILURE() << e.what();
+            return {};
         }
-        ADD_FAILURE() << "ferrino-sim did not report its port";
-        return {};
+        return QString::fromStdString(FSim->SlavePath());
     }
     // Pumps until Condition holds or the time is up.
     template <typename F> bool WaitFor(F Condition, int Milliseconds = 20000) {
@@ -72,7 +70,7 @@ protected:
             .arg(Find<QLineEdit>("EDPowerL1")->text(), Find<QPlainTextEdit>("MMLog")->toPlainText().left(600))
             .toStdString();
     }
-    QProcess FSim;
+    std::unique_ptr<TSimRunner> FSim;
 };
 
 TEST_F(Live, ConnectShowsLiveValues) {
@@ -176,8 +174,7 @@ TEST_F(Live, LocalVersionsDoNotTriggerTheFirmwareCheck) {
 TEST_F(Live, LostUnitDuringWriteLeavesWriteUsable) {
     TMainForm& form = ConnectTo();
     ASSERT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); })) << Status();
-    FSim.kill();
-    FSim.waitForFinished(5000);
+    FSim->Kill();
     Action("ACWrite")->trigger();
     EXPECT_TRUE(WaitFor([&] { return !form.ConfigWriting(); }, 30000)) << Status();
     EXPECT_FALSE(Shown(QStringLiteral("Configuration has been written.")));
