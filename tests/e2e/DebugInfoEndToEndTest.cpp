@@ -123,6 +123,63 @@ protected:
     std::unique_ptr<TSimRunner> Sim;
 };
 
+// An upload that cannot finish leaves no backup and no valid debug information behind: a
+// buffer the unit never filled must not pass for its debug information.
+class UnfinishedUpload : public DebugInfoEndToEnd {
+protected:
+    UnfinishedUpload() {
+        for (size_t i = 0; i < Large.size(); ++i)
+            Large[i] = static_cast<uint8_t>(i * 31 + (i >> 7));
+    }
+
+    // A slow line, one attempt per piece, and no codec: the chunk size is the profile's
+    // collection size.
+    std::unique_ptr<TRuntimeHost> StartUpload(int32_t ACollectionSize) {
+        StartUnit(Large, {"--baud", "9600"});
+        return ConnectingProject(
+            [&](TRuntimeHost& AHost) {
+                AHost.Rt.PXComProfileSetIPXComProfileMaxCollectionSize(AHost.Profile, ACollectionSize);
+                AHost.Rt.PXComProfileSetIPXComProfileReadRetryCount(AHost.Profile, 1);
+            },
+            false);
+    }
+
+    void ExpectNothingKept(TRuntimeHost& AHost) {
+        ASSERT_EQ(AHost.WaitForCommand("debuginfo", 0, 30s), 0) << AHost.LogText();
+        EXPECT_TRUE(AHost.Logged("Kernel error: Error while uploading debug info!")) << AHost.LogText();
+        EXPECT_FALSE(AHost.Logged("saved to backup file")) << AHost.LogText();
+        EXPECT_FALSE(std::filesystem::exists(BackupPath(Large)));
+        EXPECT_FALSE(DebugInfoValid(AHost));
+        EXPECT_LT(AHost.Finalize(), 11s);
+    }
+
+    TBytes Large = TBytes(24 * 1024); // slow enough at 9600 Bd to lose the unit halfway
+};
+
+TEST_F(UnfinishedUpload, ChunksOfNothingReadNothingAndKeepNothing) {
+    {
+        // A codec loaded by an earlier test of this process would set the chunk size; this
+        // suite comes first in the file so that it runs before any.
+        TRuntimeHost probe(PX_BIN_DIR);
+        IPXPluginList codecs = 0;
+        int32_t count = 0;
+        probe.Rt.PXProjectGetIPXProjectApplicationCodecs(probe.Project, &codecs);
+        probe.Rt.PXPluginListGetIPXPluginListCount(codecs, &count);
+        if (count > 0)
+            GTEST_SKIP() << "a codec is already loaded in this process; run this test on its own";
+    }
+    auto host = StartUpload(0);
+    ExpectNothingKept(*host);
+    EXPECT_EQ(Uploads(), 0u);
+}
+
+TEST_F(UnfinishedUpload, UnitLostMidUploadKeepsNothing) {
+    auto host = StartUpload(256);
+    ASSERT_TRUE(host->Pump([&] { return Uploads() >= 2; }, 20s));
+    Sim->Kill();
+    ExpectNothingKept(*host);
+}
+
 TEST_F(DebugInfoEndToEnd, UploadedOnceThenTakenFromTheBackup) {
     StartUnit(Image);
     const size_t chunks = (Image.size() + UploadChunk - 1) / UploadChunk;
@@ -184,44 +241,6 @@ TEST_F(DebugInfoEndToEnd, UploadedOnceThenTakenFromTheBackup) {
     EXPECT_EQ(Uploads(), 2 * chunks);
     EXPECT_EQ(ReadBytes(BackupPath(Image)), Image);
     EXPECT_LT(host->Finalize(), 11s);
-}
-
-// An upload that cannot finish leaves no backup and no valid debug information behind: a
-// buffer the unit never filled must not pass for its debug information.
-TEST_F(DebugInfoEndToEnd, UnfinishedUploadKeepsNothing) {
-    // A large image on a slow line, so the unit can be lost in the middle of it.
-    TBytes large(24 * 1024);
-    for (size_t i = 0; i < large.size(); ++i)
-        large[i] = static_cast<uint8_t>(i * 31 + (i >> 7));
-    const struct {
-        const char* Name;
-        int32_t CollectionSize; // 0: chunks of nothing
-        bool LoseUnit;
-    } cases[] = {{"chunk size 0", 0, false}, {"unit lost mid-upload", 256, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        StartUnit(large, {"--baud", "9600"});
-        const size_t uploads = Uploads();
-        // Without a codec the chunk size is the profile's collection size.
-        auto host = ConnectingProject(
-            [&](TRuntimeHost& AHost) {
-                AHost.Rt.PXComProfileSetIPXComProfileMaxCollectionSize(AHost.Profile, c.CollectionSize);
-                AHost.Rt.PXComProfileSetIPXComProfileReadRetryCount(AHost.Profile, 1);
-            },
-            false);
-        if (c.LoseUnit) {
-            ASSERT_TRUE(host->Pump([&] { return Uploads() >= uploads + 2; }, 20s));
-            Sim->Kill();
-        } else {
-            EXPECT_EQ(Uploads(), uploads);
-        }
-        ASSERT_EQ(host->WaitForCommand("debuginfo", 0, 30s), 0) << host->LogText();
-        EXPECT_TRUE(host->Logged("Kernel error: Error while uploading debug info!")) << host->LogText();
-        EXPECT_FALSE(host->Logged("saved to backup file")) << host->LogText();
-        EXPECT_FALSE(std::filesystem::exists(BackupPath(large)));
-        EXPECT_FALSE(DebugInfoValid(*host));
-        EXPECT_LT(host->Finalize(), 11s);
-    }
 }
 
 } // namespace

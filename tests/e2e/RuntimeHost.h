@@ -79,6 +79,7 @@ public:
     PX_HOST_FN(PXPluginListIPXPluginListAdd);
     PX_HOST_FN(PXPluginListIPXPluginListLoadConfig);
     PX_HOST_FN(PXPluginListIPXPluginListSelect);
+    PX_HOST_FN(PXPluginListGetIPXPluginListCount);
     PX_HOST_FN(PXDataItemListIPXDataItemListAddItem);
     PX_HOST_FN(PXDataItemListIPXDataItemListTriggerWrite);
     PX_HOST_FN(PXDataItemListIPXDataItemListResetDataReceived);
