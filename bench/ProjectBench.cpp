@@ -82,14 +82,14 @@ bool ConnectAndWait(TBenchProject& ABench, bool AChanging, benchmark::State& ASt
     return true;
 }
 
-void BM_RunPeriodicAllChanged(benchmark::State& AState) {
+// Delivery passes while connected, each after one full sweep of the collection by the thread.
+void RunConnectedPasses(benchmark::State& AState, bool AChanging) {
     TBenchProject bench;
-    if (!ConnectAndWait(bench, true, AState))
+    if (!ConnectAndWait(bench, AChanging, AState))
         return;
     int64_t updates = 0;
     for (auto _ : AState) {
         AState.PauseTiming();
-        // One full sweep of the collection by the thread between two deliveries.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         bench.Updates = 0;
         AState.ResumeTiming();
@@ -100,22 +100,13 @@ void BM_RunPeriodicAllChanged(benchmark::State& AState) {
         benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kAvgIterations);
 }
 
+void BM_RunPeriodicAllChanged(benchmark::State& AState) {
+    RunConnectedPasses(AState, true);
+}
+
 // Connected, the unit's values steady: every pass has fresh records to compare, none changed.
 void BM_RunPeriodicSteady(benchmark::State& AState) {
-    TBenchProject bench;
-    if (!ConnectAndWait(bench, false, AState))
-        return;
-    int64_t updates = 0;
-    for (auto _ : AState) {
-        AState.PauseTiming();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        bench.Updates = 0;
-        AState.ResumeTiming();
-        bench.List.RunPeriodic();
-        updates += bench.Updates;
-    }
-    AState.counters["updates_per_call"] =
-        benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kAvgIterations);
+    RunConnectedPasses(AState, false);
 }
 
 } // namespace

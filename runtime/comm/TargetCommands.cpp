@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "ComMessages.h"
 #include "ComThread.h"
+#include "FileBytes.h"
 #include "IntfAppCodec.h"
 #include "model/Identifiers.h"
 #include "plugins/PluginAppCodec.h"
@@ -259,11 +260,10 @@ bool TComThread::SaveDdpBackup(const TTargetSystem& ARecord, const TBytes& AData
     fs::create_directories(fs::path(path).parent_path(), error);
     if (error)
         return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(AData.data()), static_cast<std::streamsize>(AData.size()));
-    file.close();
-    if (!file) {
-        SyncLog(lgError, "Kernel error: Debug info backup file \"" + path + "\" could not be written.");
+    std::string reason;
+    if (!WriteFileBytes(path, AData, reason)) {
+        SyncLog(lgError,
+                "Kernel error: Debug info backup file \"" + path + "\" could not be written: " + reason);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "Project.h"
 
 #include "DataItemList.h"
+#include "FileBytes.h"
 #include "Identifiers.h"
 #include "PathMacros.h"
 #include "Paths.h"
@@ -269,16 +270,10 @@ bool TProject::DebugInfoReopenAndPack(std::vector<uint8_t>& AValue) {
 bool TProject::DebugInfoSavePackedToFile(const std::string& AFileName) {
     if (!FTargetSystem.FDebugInfoValid)
         return false;
-    const std::vector<uint8_t>& image = FTargetSystem.FDebugInfoPacked;
-    std::ofstream file(AFileName, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (file)
-        file.close();
-    if (!file) {
+    std::string error;
+    if (!WriteFileBytes(AFileName, FTargetSystem.FDebugInfoPacked, error)) {
         // A file that was not written is not reported as saved.
-        const int error = errno;
-        DoLog(lgError, "\"" + AFileName + "\": " + std::strerror(error != 0 ? error : EIO));
+        DoLog(lgError, "\"" + AFileName + "\": " + error);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "DdiStream.h"
 #include "DebugInfoPackedImage.h"
+#include "FileBytes.h"
 #include "TextConv.h"
 #include "TextUtils.h"
 #include "comm/ComMessages.h"
@@ -176,14 +177,9 @@ bool TDebugInfoWrapper::SaveToFile(const std::string& AFileName) {
     std::vector<uint8_t> image;
     if (!SaveToPackedData(image))
         return false;
-    std::ofstream file(AFileName, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (file)
-        file.close();
-    if (!file) {
-        const int error = errno;
-        DoLog(lgError, "\"" + AFileName + "\": " + std::strerror(error != 0 ? error : EIO));
+    std::string error;
+    if (!WriteFileBytes(AFileName, image, error)) {
+        DoLog(lgError, "\"" + AFileName + "\": " + error);
         return false;
     }
     return true;
