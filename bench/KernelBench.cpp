@@ -28,6 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kLineBaud = 115200;
+constexpr int kLineBaudIndex = 12;  // the driver's setting for 115200 Bd
 constexpr double kBitsPerByte = 10; // start, eight data bits, stop
 // A read on the wire: command, length (2), address (4), CRC (2); the reply: code, data, CRC (2).
 constexpr size_t kReadRequestBytes = 9, kReadReplyOverhead = 3;
@@ -181,7 +182,8 @@ double CpuSeconds() {
 struct TBenchRig {
     TBenchRig(bool AMap, int AInterByteTimeout)
         : Sim({"--baud", std::to_string(kLineBaud), "--log", LogPath}, BinDir()), Host(BinDir()) {
-        Host.AddPlugins({Sim.SlavePath(), 500, AInterByteTimeout});
+        // The driver set to the speed the simulator paces its line at, as on a real line.
+        Host.AddPlugins({Sim.SlavePath(), 500, AInterByteTimeout, 0, kLineBaudIndex});
         if (AMap)
             for (const TItemSpec& spec : VariableMap())
                 Items.push_back(Host.AddItem(spec));

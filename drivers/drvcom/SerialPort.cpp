@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +119,7 @@ bool TSerialPort::Open(const TSerialLineConfig& AConfig, std::string& AError) {
     const int bitsPerChar =
         1 + AConfig.DataBits + (AConfig.Parity == TSerialParity::None ? 0 : 1) + AConfig.StopBits;
     FByteTimeMs = (bitsPerChar * 1000 + AConfig.BaudRate - 1) / AConfig.BaudRate;
+    FByteTime = std::chrono::microseconds(bitsPerChar * 1000000LL / AConfig.BaudRate);
     sp_port* listed = nullptr;
     if (sp_get_port_by_name(AConfig.Port.c_str(), &listed) == SP_OK) {
         FSpPort.reset(listed);
@@ -290,9 +292,20 @@ bool TSerialPort::Receive(size_t AWanted, std::vector<uint8_t>& AData, std::stri
         if (!ReadAvailable(AData, AWanted - before, AError))
             return false;
         if (AData.size() > before)
-            lastByte = TClock::now();
+            lastByte = AwaitLineTime(AWanted - AData.size());
     }
     return true;
+}
+
+// The rest of a reply cannot arrive faster than the line carries it: rather than waking up
+// for every few bytes, sleep through most of that time. The inter-byte gap then counts
+// from the end of the pause.
+TClock::time_point TSerialPort::AwaitLineTime(size_t AMissing) const {
+    constexpr auto kWorthIt = std::chrono::milliseconds(2), kLongest = std::chrono::milliseconds(50);
+    const auto lineTime = FByteTime * static_cast<int64_t>(AMissing);
+    if (lineTime >= kWorthIt)
+        std::this_thread::sleep_for(std::min<std::chrono::microseconds>(lineTime, kLongest));
+    return TClock::now();
 }
 
 bool TSerialPort::ReceivePending(std::vector<uint8_t>& AData, std::string& AError) {

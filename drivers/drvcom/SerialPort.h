@@ -2,6 +2,7 @@
 // One open serial line: a port known to libserialport or a terminal device opened by
 // path (pseudo-terminals, which libserialport does not list). Counted receives honour a
 // first-byte time-out and an inter-byte time-out; a line that vanishes fails at once.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,8 @@ private:
     int Wait(short AEvents, int ATimeoutMs, std::string& AError);
     // Reads what is there into AData; false when the line failed.
     bool ReadAvailable(std::vector<uint8_t>& AData, size_t AMax, std::string& AError);
+    // Sleeps through most of the line time AMissing more characters need; returns the time after.
+    std::chrono::steady_clock::time_point AwaitLineTime(size_t AMissing) const;
     std::string Gone(int AErrno);
 
     // A descriptor this class opened itself and closes.
@@ -74,5 +77,6 @@ private:
     int FFd = -1;    // the open line, from either of the two above
     TSerialLineConfig FConfig;
     int FByteTimeMs = 1;
+    std::chrono::microseconds FByteTime{1000}; // exact line time of one character
     bool FVanished = false;
 };

@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -214,6 +215,35 @@ TEST_F(DrvCom, ShortDeliveryFailsAfterTheTimeouts) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(Logged("received 0 of 1 bytes"));
     EXPECT_TRUE(FDriver->ConnectionStatus(handle));
+}
+
+// A reply that trickles in at line speed arrives whole however the driver paces its reads;
+// one that stops half-way still fails with what came.
+TEST_F(DrvCom, PacedReplyArrivesWholeAndAStoppedOneFails) {
+    for (const size_t sent : {1000u, 500u}) {
+        SCOPED_TRACE(sent);
+        TPtyPeer peer;
+        const TPlgHandle handle = ConnectTo(peer);
+        std::vector<uint8_t> reply(1000);
+        for (size_t i = 0; i < reply.size(); ++i)
+            reply[i] = static_cast<uint8_t>(i * 7);
+        std::thread sender([&] {
+            // 50 characters every 4 ms: about the 115200 Bd the line is set to.
+            for (size_t offset = 0; offset < sent; offset += 50) {
+                peer.Write(std::vector<uint8_t>(reply.begin() + static_cast<std::ptrdiff_t>(offset),
+                                                reply.begin() + static_cast<std::ptrdiff_t>(offset + 50)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+        });
+        bool ok = false;
+        const std::vector<uint8_t> received = Receive(handle, static_cast<int32_t>(reply.size()), ok);
+        sender.join();
+        EXPECT_EQ(ok, sent == reply.size());
+        if (ok)
+            EXPECT_EQ(received, reply);
+        else
+            EXPECT_TRUE(Logged("received 500 of 1000 bytes before the time-out"));
+    }
 }
 
 TEST_F(DrvCom, VanishedLineFailsAtOnceWithAClearText) {

@@ -111,7 +111,8 @@ struct TLineSettings {
     std::string Port;
     int ReadTimeout = 500;
     int InterByteTimeout = 5;
-    int ResetDelay = 0; // seconds the protocol waits after a reset
+    int ResetDelay = 0;    // seconds the protocol waits after a reset
+    int BaudRateIndex = 9; // the configurator's 38400 Bd; 12 is 115200 Bd
 };
 
 // One data item by address, as the configurator defines its variables.
@@ -162,8 +163,9 @@ public:
         Check(Rt.PXProjectGetIPXProjectProtocols(Project, &protocols), "Protocols");
         Check(Rt.PXProjectGetIPXProjectApplicationCodecs(Project, &codecs), "ApplicationCodecs");
         AddPlugin(drivers, "drvcom.so",
-                  "<serial_driver_configuration><port>" + ALine.Port +
-                      "</port><baud_rate>9</baud_rate><data_bits>1</data_bits><stop_bits>0</stop_bits>"
+                  "<serial_driver_configuration><port>" + ALine.Port + "</port><baud_rate>" +
+                      std::to_string(ALine.BaudRateIndex) +
+                      "</baud_rate><data_bits>1</data_bits><stop_bits>0</stop_bits>"
                       "<parity>0</parity><read_timeout>" +
                       std::to_string(ALine.ReadTimeout) + "</read_timeout><inter_byte_timeout>" +
                       std::to_string(ALine.InterByteTimeout) + "</inter_byte_timeout><reset_delay>" +
