@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 struct TLookupCase {
     const char* Symbol;
@@ -51,7 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TLookupCase{"s.", 1, 0x400, 0, 0, idtOther, 1, "main.c"},
                       TLookupCase{"p", 1, 0x600, 0, 0, idtOther, 1, "main.c"},
                       TLookupCase{"UNIT@NAME", 1, 0x700, 0, 0, idtU8, 1, "unit"},
-                      TLookupCase{"Main.C@counter", 1, 0x200, 0, 0, idtI32, 1, "main.c"}));
+                      TLookupCase{"Main.C@counter", 1, 0x200, 0, 0, idtI32, 1, "main.c"}),
+    // Test names from the symbol text (letters and digits only), numbered to stay unique.
+    [](const ::testing::TestParamInfo<TLookupCase>& AInfo) {
+        std::string name = std::to_string(AInfo.index) + "_";
+        for (const char* c = AInfo.param.Symbol; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(DebugInfoLookupFailure, KeepsTheCallersValuesExceptTheCount) {
     const TDebugInfo info = DebugInfoSample::Info();
