@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Xml.h"
+#include "XmlSettings.h"
 
 #include <algorithm>
 
@@ -8,28 +9,21 @@ namespace {
 
 constexpr const char* kRoot = "quenmark_protocol_settings";
 
-int32_t Clamped(const TXmlNode& ARoot, const char* AName, int32_t ACurrent, int32_t AMinimum,
-                int32_t AMaximum) {
-    return std::clamp(ARoot.ChildAsInteger(AName, ACurrent), AMinimum, AMaximum);
-}
-
 } // namespace
 
 bool TSettings::LoadXml(const std::string& AXmlUtf8) {
     TXml xml;
-    if (!xml.TrySetText(AXmlUtf8))
-        return false;
-    const TXmlNode* root = xml.Nodes().Find(kRoot);
+    const TXmlNode* root = ParseSettingsRoot(xml, AXmlUtf8, kRoot);
     if (!root)
         return false;
-    AddressRange = Clamped(*root, "address_range", AddressRange, MinAddressRange, MaxAddressRange);
+    AddressRange = ClampedChild(*root, "address_range", AddressRange, MinAddressRange, MaxAddressRange);
     BaseAddress =
         static_cast<uint32_t>(root->ChildAsInteger("base_address", static_cast<int32_t>(BaseAddress)));
-    CRCPolynomial = static_cast<uint16_t>(Clamped(*root, "crc_polynomial", CRCPolynomial, 0, 0xFFFF));
-    CRCStart = static_cast<uint16_t>(Clamped(*root, "crc_start", CRCStart, 0, 0xFFFF));
+    CRCPolynomial = static_cast<uint16_t>(ClampedChild(*root, "crc_polynomial", CRCPolynomial, 0, 0xFFFF));
+    CRCStart = static_cast<uint16_t>(ClampedChild(*root, "crc_start", CRCStart, 0, 0xFFFF));
     // The delay is clamped too: a negative one must never turn into an endless sleep.
-    ErrorDelay = Clamped(*root, "error_delay", ErrorDelay, MinErrorDelay, MaxErrorDelay);
-    MaxMsgSize = Clamped(*root, "max_msg_size", MaxMsgSize, MinMsgSize, MaxMsgSizeLimit);
+    ErrorDelay = ClampedChild(*root, "error_delay", ErrorDelay, MinErrorDelay, MaxErrorDelay);
+    MaxMsgSize = ClampedChild(*root, "max_msg_size", MaxMsgSize, MinMsgSize, MaxMsgSizeLimit);
     VirtualAddressing = static_cast<TComProtoVirtualAddressing>(
         root->ChildAsInteger("virtual_addressing", VirtualAddressing) & 0xFF);
     return true;

@@ -1,6 +1,7 @@
 #include "QmfSettings.h"
 
 #include "Xml.h"
+#include "XmlSettings.h"
 
 #include <algorithm>
 
@@ -12,9 +13,7 @@ constexpr const char* kRoot = "qm_qmf_application_codec_settings";
 
 bool TQmfSettings::LoadXml(const std::string& AXmlUtf8) {
     TXml xml;
-    if (!xml.TrySetText(AXmlUtf8))
-        return false;
-    const TXmlNode* root = xml.Nodes().Find(kRoot);
+    const TXmlNode* root = ParseSettingsRoot(xml, AXmlUtf8, kRoot);
     if (!root)
         return false;
     const int size = root->ChildAsInteger("segment_size", static_cast<int>(SegmentSize));

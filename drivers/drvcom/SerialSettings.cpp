@@ -1,6 +1,7 @@
 #include "SerialSettings.h"
 
 #include "Xml.h"
+#include "XmlSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -49,9 +50,7 @@ constexpr const char* kRoot = "serial_driver_configuration";
 
 bool TSerialSettings::LoadXml(const std::string& AXmlUtf8) {
     TXml xml;
-    if (!xml.TrySetText(AXmlUtf8))
-        return false;
-    const TXmlNode* root = xml.Nodes().Find(kRoot);
+    const TXmlNode* root = ParseSettingsRoot(xml, AXmlUtf8, kRoot);
     if (!root)
         return false;
     if (root->FindChild("port"))

@@ -22,11 +22,6 @@ int32_t NodeAsInteger(const TXmlNode& ANode, int32_t ADefault) {
     }
 }
 
-int32_t ClampedChild(const TXmlNode& ANode, std::string_view AName, int32_t ADefault, int32_t AMin,
-                     int32_t AMax) {
-    return std::clamp(ANode.ChildAsInteger(AName, ADefault), AMin, AMax);
-}
-
 void NestXmlText(TXmlNode& ANode, std::string_view AXmlText) {
     TXml document;
     if (!document.TrySetText(AXmlText))

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the settings classes: the setter rule, selection clamping and the
 // small XML writing and reading steps every settings document repeats.
+#include "XmlSettings.h"
 #include "model/Base.h"
 
 #include <algorithm>
@@ -33,9 +34,6 @@ void AddBoolChild(TXmlNode& ANode, std::string_view AName, bool AValue);
 
 // The node's own text by the common integer rule; ADefault when it is not a number.
 int32_t NodeAsInteger(const TXmlNode& ANode, int32_t ADefault);
-// A typed child read with ADefault, then kept inside AMin .. AMax.
-int32_t ClampedChild(const TXmlNode& ANode, std::string_view AName, int32_t ADefault, int32_t AMin,
-                     int32_t AMax);
 
 // Parses AXmlText and copies its top-level elements in as children of ANode, so a
 // plug-in's settings document stands nested instead of as escaped text. A text that is
