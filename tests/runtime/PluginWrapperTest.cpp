@@ -191,8 +191,7 @@ TEST(PluginCallbacks, OnlyLiveRegisteredTargetsReceiveCallbacks) {
     EXPECT_NE(value, 0u);
     ASSERT_TRUE(plugin->SetCallbackTarget(handle, value));
     fire(handle, "hello");
-    EXPECT_EQ(target.Calls,
-              (std::vector<std::string>{"log 2 hello", "progress test_progress 1 42 hello"}));
+    EXPECT_EQ(target.Calls, (std::vector<std::string>{"log 2 hello", "progress test_progress 1 42 hello"}));
 
     // A forged value, 0, and a value whose target is gone are all ignored.
     for (uint64_t bad : {value + 1000, uint64_t{0}}) {

@@ -20,8 +20,7 @@ public:
     TRuntimeLib(const TRuntimeLib&) = delete;
     TRuntimeLib& operator=(const TRuntimeLib&) = delete;
 
-    template <typename F>
-    F* Get(const char* name) const {
+    template <typename F> F* Get(const char* name) const {
         void* sym = dlsym(FHandle, name);
         if (!sym)
             throw std::runtime_error(std::string("missing export ") + name);
