@@ -12,6 +12,27 @@ auto WithCollection(std::recursive_mutex& ALock, TComCollections& AList, int CIn
         return R();
     return AFunc(AList[CIndex]);
 }
+
+// What the read and the write family share, each under its own lock.
+int FindCollection(std::recursive_mutex& ALock, const TComCollections& AList, const std::string& AID) {
+    std::lock_guard lock(ALock);
+    return AList.FindByIDExact(AID);
+}
+
+std::string CollectionID(std::recursive_mutex& ALock, const TComCollections& AList, int CIndex) {
+    std::lock_guard lock(ALock);
+    return AList.Valid(CIndex) ? AList[CIndex].ID() : std::string();
+}
+
+void DeleteCollection(std::recursive_mutex& ALock, TComCollections& AList, int CIndex) {
+    std::lock_guard lock(ALock);
+    AList.Delete(CIndex);
+}
+
+int CollectionCount(std::recursive_mutex& ALock, const TComCollections& AList) {
+    std::lock_guard lock(ALock);
+    return AList.Count();
+}
 } // namespace
 
 TComCollectionLimits TComThread::CollectionLimits(int32_t ASystemID) const {
@@ -36,18 +57,15 @@ void TComThread::ReadCollectionClear() {
 }
 
 void TComThread::ReadCollectionDelete(int CIndex) {
-    std::lock_guard lock(FReadColSync);
-    FReadCollections.Delete(CIndex);
+    DeleteCollection(FReadColSync, FReadCollections, CIndex);
 }
 
 int TComThread::ReadCollectionFind(const std::string& AID) const {
-    std::lock_guard lock(FReadColSync);
-    return FReadCollections.FindByIDExact(AID);
+    return FindCollection(FReadColSync, FReadCollections, AID);
 }
 
 std::string TComThread::ReadCollectionID(int CIndex) const {
-    std::lock_guard lock(FReadColSync);
-    return FReadCollections.Valid(CIndex) ? FReadCollections[CIndex].ID() : std::string();
+    return CollectionID(FReadColSync, FReadCollections, CIndex);
 }
 
 void TComThread::ReadCollectionLock(int) {
@@ -93,8 +111,7 @@ bool TComThread::ReadCollectionHasData(int CIndex) const {
 }
 
 int TComThread::ReadCollectionCount() const {
-    std::lock_guard lock(FReadColSync);
-    return FReadCollections.Count();
+    return CollectionCount(FReadColSync, FReadCollections);
 }
 
 // --- write collections
@@ -130,18 +147,15 @@ void TComThread::WriteCollectionDataFinalize(int CIndex) {
 }
 
 void TComThread::WriteCollectionDelete(int CIndex) {
-    std::lock_guard lock(FWriteColSync);
-    FWriteCollections.Delete(CIndex);
+    DeleteCollection(FWriteColSync, FWriteCollections, CIndex);
 }
 
 int TComThread::WriteCollectionFind(const std::string& AID) const {
-    std::lock_guard lock(FWriteColSync);
-    return FWriteCollections.FindByIDExact(AID);
+    return FindCollection(FWriteColSync, FWriteCollections, AID);
 }
 
 std::string TComThread::WriteCollectionID(int CIndex) const {
-    std::lock_guard lock(FWriteColSync);
-    return FWriteCollections.Valid(CIndex) ? FWriteCollections[CIndex].ID() : std::string();
+    return CollectionID(FWriteColSync, FWriteCollections, CIndex);
 }
 
 void TComThread::WriteCollectionLock(int) {
@@ -153,8 +167,7 @@ void TComThread::WriteCollectionUnlock(int) {
 }
 
 int TComThread::WriteCollectionCount() const {
-    std::lock_guard lock(FWriteColSync);
-    return FWriteCollections.Count();
+    return CollectionCount(FWriteColSync, FWriteCollections);
 }
 
 // --- periodic reading and writing (communication thread)
