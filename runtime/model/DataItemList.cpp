@@ -265,42 +265,29 @@ std::unique_ptr<TDataItem> TDataItemList::ItemFromContent(const std::string& ACo
 }
 
 void TDataItemList::DefaultUndoAction(const TUndoItem& AItem) {
-    if (FUndoActionLock > 0)
-        return;
-    const int32_t index = AItem.ItemIndex();
-    switch (AItem.ItemType()) {
-    case TUndoItemType::utAdd:
-        Delete(index);
-        break;
-    case TUndoItemType::utRemove:
-        Insert(index, ItemFromContent(AItem.ItemContent()));
-        break;
-    case TUndoItemType::utModify:
-        if (index >= 0 && index < Count())
-            Items(index)->DeSerialize(AItem.ItemOldContent());
-        break;
-    case TUndoItemType::utMove:
-        Exchange(index, AItem.ItemOldIndex());
-        break;
-    default:
-        break;
-    }
+    ApplyUndoStep(AItem, false);
 }
 
 void TDataItemList::DefaultRedoAction(const TUndoItem& AItem) {
+    ApplyUndoStep(AItem, true);
+}
+
+// Redo repeats a recorded step, undo reverses it: an addition undone is a removal redone.
+void TDataItemList::ApplyUndoStep(const TUndoItem& AItem, bool ARedo) {
     if (FUndoActionLock > 0)
         return;
     const int32_t index = AItem.ItemIndex();
     switch (AItem.ItemType()) {
     case TUndoItemType::utAdd:
-        Insert(index, ItemFromContent(AItem.ItemContent()));
-        break;
     case TUndoItemType::utRemove:
-        Delete(index);
+        if ((AItem.ItemType() == TUndoItemType::utAdd) == ARedo)
+            Insert(index, ItemFromContent(AItem.ItemContent()));
+        else
+            Delete(index);
         break;
     case TUndoItemType::utModify:
         if (index >= 0 && index < Count())
-            Items(index)->DeSerialize(AItem.ItemContent());
+            Items(index)->DeSerialize(ARedo ? AItem.ItemContent() : AItem.ItemOldContent());
         break;
     case TUndoItemType::utMove:
         Exchange(index, AItem.ItemOldIndex());

@@ -106,6 +106,7 @@ protected:
     virtual std::unique_ptr<TDataItem> CreateItem() const { return std::make_unique<TDataItem>(); }
 
 private:
+    void ApplyUndoStep(const TUndoItem& AItem, bool ARedo);
     void ClearRedo();
     void PushUndo(TUndoItemType AType, int32_t AIndex, int32_t AOldIndex, const std::string& AContent,
                   const std::string& AOldContent);
