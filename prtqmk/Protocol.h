@@ -101,6 +101,9 @@ private:
     void ErrorSleep() const;
 
     // shared bodies
+    template <typename F>
+    bool ForEachFrame(int32_t ASubsystem, uint32_t AAddress, uint8_t ACommand, int32_t ACount,
+                      const void* AData, F&& AFrame);
     bool ReadBlock(int32_t ASubsystem, uint32_t AAddress, uint8_t ACommand, int32_t ACount, uint8_t* AData,
                    const char* AName);
     bool WriteBlock(int32_t ASubsystem, uint32_t AAddress, const uint8_t* AData, int32_t ACount,

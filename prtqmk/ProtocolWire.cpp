@@ -185,8 +185,11 @@ bool TProtocol::ReceiveReplyCode(uint8_t ACommand, const char* ACommandName) {
 
 // --- shared bodies
 
-bool TProtocol::ReadBlock(int32_t ASubsystem, uint32_t AAddress, uint8_t ACommand, int32_t ACount,
-                          uint8_t* AData, const char* AName) {
+// Splits a transfer into frames of at most the message size; every frame starts with the
+// command header, its length and its address, and AFrame(offset, length) completes it.
+template <typename F>
+bool TProtocol::ForEachFrame(int32_t ASubsystem, uint32_t AAddress, uint8_t ACommand, int32_t ACount,
+                             const void* AData, F&& AFrame) {
     if (ACount < 0 || (ACount > 0 && !AData))
         return false;
     const int32_t maxSize = FOp.MaxMsgSize;
@@ -197,35 +200,31 @@ bool TProtocol::ReadBlock(int32_t ASubsystem, uint32_t AAddress, uint8_t AComman
         PutHeader(ACommand, ASubsystem);
         PutWord(static_cast<uint32_t>(length));
         PutAddress(AAddress + static_cast<uint32_t>(offset));
-        if (!SendRequest(true) || !ReceiveReplyCode(ACommand, AName))
+        if (!AFrame(offset, length))
             return false;
-        const uint8_t* reply = nullptr;
-        if (!ReceiveBytes(length + 2, true, reply))
-            return false;
-        std::memcpy(AData + offset, reply, static_cast<size_t>(length));
     }
     return true;
 }
 
+bool TProtocol::ReadBlock(int32_t ASubsystem, uint32_t AAddress, uint8_t ACommand, int32_t ACount,
+                          uint8_t* AData, const char* AName) {
+    return ForEachFrame(ASubsystem, AAddress, ACommand, ACount, AData, [&](int64_t AOffset, int32_t ALength) {
+        if (!SendRequest(true) || !ReceiveReplyCode(ACommand, AName))
+            return false;
+        const uint8_t* reply = nullptr;
+        if (!ReceiveBytes(ALength + 2, true, reply))
+            return false;
+        std::memcpy(AData + AOffset, reply, static_cast<size_t>(ALength));
+        return true;
+    });
+}
+
 bool TProtocol::WriteBlock(int32_t ASubsystem, uint32_t AAddress, const uint8_t* AData, int32_t ACount,
                            uint8_t ACommand, bool AReply, const char* AName) {
-    if (ACount < 0 || (ACount > 0 && !AData))
-        return false;
-    const int32_t maxSize = FOp.MaxMsgSize;
-    const int64_t chunks = ChunkCount(ACount, maxSize);
-    for (int64_t i = 0; i < chunks; ++i) {
-        const int64_t offset = i * maxSize;
-        const auto length = static_cast<int32_t>(std::min<int64_t>(maxSize, ACount - offset));
-        PutHeader(ACommand, ASubsystem);
-        PutWord(static_cast<uint32_t>(length));
-        PutAddress(AAddress + static_cast<uint32_t>(offset));
-        PutBytes(AData + offset, length);
-        if (!SendRequest(true))
-            return false;
-        if (AReply && !ReceiveReplyCode(ACommand, AName))
-            return false;
-    }
-    return true;
+    return ForEachFrame(ASubsystem, AAddress, ACommand, ACount, AData, [&](int64_t AOffset, int32_t ALength) {
+        PutBytes(AData + AOffset, ALength);
+        return SendRequest(true) && (!AReply || ReceiveReplyCode(ACommand, AName));
+    });
 }
 
 bool TProtocol::SendResetCommand(int32_t ASubsystem, uint8_t ASubCode) {
