@@ -40,9 +40,9 @@ std::string BinDir() {
 
 // The configurator's device variable map: every item's address, type, count and usage, in
 // its creation order.
-std::vector<TItemSpec> VariableMap() {
+std::vector<TItemDef> VariableMap() {
     constexpr TPXItemUsage V = pxduValue, P = pxduParam;
-    std::vector<TItemSpec> map = {
+    std::vector<TItemDef> map = {
         {8, pxdtU16, 1, V},   {7, pxdtU8, 1, V},    {76, pxdtU32, 1, V},  {64, pxdtI32, 1, V},
         {68, pxdtI32, 1, V},  {72, pxdtI32, 1, V},  {120, pxdtI32, 1, V}, {28, pxdtU32, 1, V},
         {216, pxdtU8, 1, P},  {217, pxdtU8, 1, P},  {218, pxdtU8, 1, P},  {99, pxdtU8, 1, P},
@@ -61,7 +61,7 @@ std::vector<TItemSpec> VariableMap() {
     };
     auto output = [](int AIndex) { return 512 + 96 * static_cast<uint32_t>(AIndex); };
     for (int o = 0; o < 12; ++o) {
-        const std::vector<TItemSpec> rows = {
+        const std::vector<TItemDef> rows = {
             {0, pxdtU8, 1, P},   {88, pxdtU8, 8, P},  {1, pxdtU8, 1, P},   {2, pxdtU8, 1, P},
             {8, pxdtI32, 1, P},  {24, pxdtI32, 1, P}, {28, pxdtI32, 1, P}, {40, pxdtI32, 1, P},
             {16, pxdtI32, 1, P}, {64, pxdtI32, 1, P}, {68, pxdtI32, 1, P}, {6, pxdtU8, 1, P},
@@ -76,13 +76,13 @@ std::vector<TItemSpec> VariableMap() {
         for (uint32_t offset : {0u, 3u, 5u})
             map.push_back({output(o) + offset, pxdtU8, 1, V});
     for (int o = 0; o < 12; ++o)
-        for (const TItemSpec& s : std::vector<TItemSpec>{
+        for (const TItemDef& s : std::vector<TItemDef>{
                  {12, pxdtI32}, {20, pxdtI32}, {5, pxdtU8}, {4, pxdtU8}, {83, pxdtU8}, {82, pxdtU8}})
             map.push_back({output(o) + s.Address, s.Type, 1, V});
     for (uint32_t o = 0; o < 12; ++o)
         for (uint32_t t = 0; t < 2; ++t)
-            for (const TItemSpec& s :
-                 std::vector<TItemSpec>{{0, pxdtU16}, {2, pxdtU16}, {4, pxdtU32}, {8, pxdtI32}})
+            for (const TItemDef& s :
+                 std::vector<TItemDef>{{0, pxdtU16}, {2, pxdtU16}, {4, pxdtU32}, {8, pxdtI32}})
                 map.push_back({1664 + 24 * o + 12 * t + s.Address, s.Type, 1, P});
     for (uint32_t r = 0; r < 6; ++r) {
         map.push_back({3280 + 16 * r, pxdtU8, 8, V});
@@ -185,8 +185,8 @@ struct TBenchRig {
         // The driver set to the speed the simulator paces its line at, as on a real line.
         Host.AddPlugins({Sim.SlavePath(), 500, AInterByteTimeout, 0, kLineBaudIndex});
         if (AMap)
-            for (const TItemSpec& spec : VariableMap())
-                Items.push_back(Host.AddItem(spec));
+            for (const TItemDef& def : VariableMap())
+                Items.push_back(Host.AddItem(def));
         Host.BuildCollections();
         if (!Host.Connect(30s))
             throw std::runtime_error("no connection to ferrino-sim:\n" + Host.LogText());

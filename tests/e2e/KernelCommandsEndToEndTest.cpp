@@ -91,7 +91,7 @@ TEST_F(KernelCommandsEndToEnd, ValueItemWritesOnlyItsElement) {
     // keeps must come from the unit itself.
     struct TCase {
         const char* Name;
-        TItemSpec Item;
+        TItemDef Item;
         int32_t Index;
         int64_t Value;
         TBytes Before, After;

@@ -116,7 +116,7 @@ struct TLineSettings {
 };
 
 // One data item by address, as the configurator defines its variables.
-struct TItemSpec {
+struct TItemDef {
     uint32_t Address = 0;
     TPXItemDataType Type = pxdtU8;
     int32_t Count = 1;
@@ -184,17 +184,17 @@ public:
         Rt.PXComProfileSetIPXComProfileDataFillIn(Profile, 16);
     }
 
-    IPXDataItem AddItem(const TItemSpec& ASpec) {
+    IPXDataItem AddItem(const TItemDef& ADef) {
         IPXDataItem item = 0;
         Check(Rt.PXDataItemListIPXDataItemListAddItem(List, &item), "AddItem");
-        Rt.PXDataItemSetIPXDataItemDataType(item, ASpec.Type);
-        Rt.PXDataItemSetIPXDataItemCount(item, ASpec.Count);
-        Rt.PXDataItemSetIPXDataItemAddressValue(item, ASpec.Address);
-        if (ASpec.Type == pxdtBitField) {
-            Rt.PXDataItemSetIPXDataItemAddressBitPos(item, ASpec.BitPos);
-            Rt.PXDataItemSetIPXDataItemAddressBitWidth(item, ASpec.BitWidth);
+        Rt.PXDataItemSetIPXDataItemDataType(item, ADef.Type);
+        Rt.PXDataItemSetIPXDataItemCount(item, ADef.Count);
+        Rt.PXDataItemSetIPXDataItemAddressValue(item, ADef.Address);
+        if (ADef.Type == pxdtBitField) {
+            Rt.PXDataItemSetIPXDataItemAddressBitPos(item, ADef.BitPos);
+            Rt.PXDataItemSetIPXDataItemAddressBitWidth(item, ADef.BitWidth);
         }
-        Rt.PXDataItemSetIPXDataItemUsage(item, ASpec.Usage);
+        Rt.PXDataItemSetIPXDataItemUsage(item, ADef.Usage);
         // The configurator's items carry no limits; checked, the empty range would clamp to 0.
         Rt.PXDataItemSetIPXDataItemMinMaxCheck(item, pxFalse);
         return item;

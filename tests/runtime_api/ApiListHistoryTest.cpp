@@ -18,7 +18,7 @@
 
 namespace {
 
-struct TItemSpec {
+struct TItemDef {
     const char* Title;
     const char* Symbol;
     TPXItemDataType Type;
@@ -78,28 +78,28 @@ protected:
         return item;
     }
 
-    static IPXDataItem AddItem(IPXDataItemList AList, const TItemSpec& ASpec) {
+    static IPXDataItem AddItem(IPXDataItemList AList, const TItemDef& ADef) {
         IPXDataItem item = 0;
         EXPECT_EQ(PXDataItemListIPXDataItemListAddItem(AList, &item), 1);
-        EXPECT_EQ(PXDataItemSetIPXDataItemTitle(item, ASpec.Title), 1);
-        EXPECT_EQ(PXDataItemSetIPXDataItemSymbol(item, ASpec.Symbol), 1);
-        EXPECT_EQ(PXDataItemSetIPXDataItemDataType(item, ASpec.Type), 1);
-        EXPECT_EQ(PXDataItemSetIPXDataItemFormat(item, ASpec.Format), 1);
-        EXPECT_EQ(PXDataItemSetIPXDataItemAddressValue(item, ASpec.Address), 1);
-        EXPECT_EQ(PXDataItemSetIPXDataItemMultiplier(item, ASpec.Multiplier), 1);
-        EXPECT_EQ(PXDataItemSetIPXDataItemUnits(item, ASpec.Units), 1);
-        EXPECT_EQ(PXDataItemSetIPXDataItemUsage(item, ASpec.Usage), 1);
+        EXPECT_EQ(PXDataItemSetIPXDataItemTitle(item, ADef.Title), 1);
+        EXPECT_EQ(PXDataItemSetIPXDataItemSymbol(item, ADef.Symbol), 1);
+        EXPECT_EQ(PXDataItemSetIPXDataItemDataType(item, ADef.Type), 1);
+        EXPECT_EQ(PXDataItemSetIPXDataItemFormat(item, ADef.Format), 1);
+        EXPECT_EQ(PXDataItemSetIPXDataItemAddressValue(item, ADef.Address), 1);
+        EXPECT_EQ(PXDataItemSetIPXDataItemMultiplier(item, ADef.Multiplier), 1);
+        EXPECT_EQ(PXDataItemSetIPXDataItemUnits(item, ADef.Units), 1);
+        EXPECT_EQ(PXDataItemSetIPXDataItemUsage(item, ADef.Usage), 1);
         // Room for the value: a parameter's value is held inside its range.
         EXPECT_EQ(PXDataItemSetIPXDataItemMinimum(item, -1000), 1);
         EXPECT_EQ(PXDataItemSetIPXDataItemMaximum(item, 1000), 1);
-        EXPECT_EQ(PXDataItemSetIPXDataItemValue(item, ASpec.Value), 1);
+        EXPECT_EQ(PXDataItemSetIPXDataItemValue(item, ADef.Value), 1);
         return item;
     }
 
-    static void ExpectItem(IPXDataItem AItem, const TItemSpec& ASpec) {
-        SCOPED_TRACE(ASpec.Title);
-        EXPECT_EQ(TextOf(PXDataItemGetIPXDataItemTitle, AItem), ASpec.Title);
-        EXPECT_EQ(TextOf(PXDataItemGetIPXDataItemUnits, AItem), ASpec.Units);
+    static void ExpectItem(IPXDataItem AItem, const TItemDef& ADef) {
+        SCOPED_TRACE(ADef.Title);
+        EXPECT_EQ(TextOf(PXDataItemGetIPXDataItemTitle, AItem), ADef.Title);
+        EXPECT_EQ(TextOf(PXDataItemGetIPXDataItemUnits, AItem), ADef.Units);
         TPXItemDataType type = pxdtOther;
         TPXItemFormat format = pxdfEdit;
         TPXItemUsage usage = pxduValue;
@@ -111,12 +111,12 @@ protected:
         ASSERT_EQ(PXDataItemGetIPXDataItemAddressValue(AItem, &address), 1);
         ASSERT_EQ(PXDataItemGetIPXDataItemMultiplier(AItem, &multiplier), 1);
         ASSERT_EQ(PXDataItemGetIPXDataItemValue(AItem, &value), 1);
-        EXPECT_EQ(type, ASpec.Type);
-        EXPECT_EQ(format, ASpec.Format);
-        EXPECT_EQ(usage, ASpec.Usage);
-        EXPECT_EQ(address, ASpec.Address);
-        EXPECT_DOUBLE_EQ(multiplier, ASpec.Multiplier);
-        EXPECT_DOUBLE_EQ(value, ASpec.Value);
+        EXPECT_EQ(type, ADef.Type);
+        EXPECT_EQ(format, ADef.Format);
+        EXPECT_EQ(usage, ADef.Usage);
+        EXPECT_EQ(address, ADef.Address);
+        EXPECT_DOUBLE_EQ(multiplier, ADef.Multiplier);
+        EXPECT_DOUBLE_EQ(value, ADef.Value);
     }
 
     // A destroyed model object leaves an empty shell: everything but Destroy refuses,
@@ -138,7 +138,7 @@ protected:
     std::vector<IPXDataItemList> FLists;
 };
 
-const TItemSpec Five[] = {
+const TItemDef Five[] = {
     {"a", "", pxdtU8, pxdfDec, 0x10, 1, "", pxduValue, 7},
     {"b", "sym_b", pxdtI16, pxdfHex, 0x20, 0.5, "V", pxduParam, -3},
     {"c", "", pxdtF32, pxdfDec, 0x30, 1, "W", pxduValue, 1.25},
@@ -151,8 +151,8 @@ const TItemSpec Five[] = {
 TEST_F(ApiListHistory, UndoOfDeleteRangeBringsTheItemsBackButNotTheirOldHandles) {
     IPXDataItemList list = NewList();
     std::vector<IPXDataItem> items;
-    for (const TItemSpec& spec : Five)
-        items.push_back(AddItem(list, spec));
+    for (const TItemDef& def : Five)
+        items.push_back(AddItem(list, def));
     TDataItemListEx& model = ListOf(list);
     std::vector<std::string> before;
     for (int32_t i = 0; i < model.Count(); ++i)
@@ -202,13 +202,13 @@ TEST_F(ApiListHistory, UndoOfDeleteRangeBringsTheItemsBackButNotTheirOldHandles)
 TEST_F(ApiListHistory, CsvExportIsReadByPythonAndImportRebuildsTheItems) {
     if (!PythonAvailable())
         GTEST_SKIP() << "python3 is not installed: nothing to read the CSV file back with";
-    const TItemSpec specs[] = {
+    const TItemDef defs[] = {
         {"Power; L1", "p_l1", pxdtF64, pxdfDec, 0x100, 1, "W", pxduValue, 1.5},
         {"Mode \"x\"", "", pxdtI16, pxdfHex, 0x10, 0.5, "", pxduParam, -7},
     };
     IPXDataItemList list = NewList();
-    for (const TItemSpec& spec : specs)
-        ExpectItem(AddItem(list, spec), spec);
+    for (const TItemDef& def : defs)
+        ExpectItem(AddItem(list, def), def);
     TTempFile file("api_list.csv");
     const TCSVSettings settings; // 13 header lines, a time column per item, ";"
     ASSERT_TRUE(ListOf(list).ExportToCSV(file.Path(), settings));
@@ -251,6 +251,6 @@ TEST_F(ApiListHistory, CsvExportIsReadByPythonAndImportRebuildsTheItems) {
         EXPECT_EQ(b.Usage(), a.Usage());
         EXPECT_EQ(b.Address().Value, a.Address().Value);
         EXPECT_DOUBLE_EQ(b.Multiplier(), a.Multiplier());
-        EXPECT_DOUBLE_EQ(b.Value(), specs[i].Value);
+        EXPECT_DOUBLE_EQ(b.Value(), defs[i].Value);
     }
 }
