@@ -118,6 +118,32 @@ TEST(SimFault, BaudRateThrottlesTheReply) {
     EXPECT_EQ(early.size() + rest.size(), 259u);
 }
 
+TEST(SimFault, BaudRatePacesTheRequestToo) {
+    // A request written at once still crosses the line one character time (ten bits) per
+    // byte: the acknowledgement never comes before the request's line time.
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        size_t DataBytes;
+        double MinimumMs, MaximumMs;
+    };
+    const TCase cases[] = {
+        {"9600 baud, 209-byte write", {"--baud", "9600"}, 200, 209 * 10 / 9.6, 2000},
+        {"2400 baud, 29-byte write", {"--baud", "2400"}, 20, 29 * 10 / 2.4, 2000},
+        {"no throttle", {}, 200, 0, 100},
+    };
+    for (const auto& c : cases) {
+        TSimProcess sim(c.Arguments);
+        TSimLine line(sim.SlavePath());
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(line.Write(0x170, TBytes(c.DataBytes, 'x'))) << c.Name;
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(elapsed, c.MinimumMs) << c.Name;
+        EXPECT_LT(elapsed, c.MaximumMs) << c.Name;
+    }
+}
+
 TEST(SimFault, ThrottledReplyFlowsByteByByteNotInBursts) {
     // 38400 baud: a 259-byte reply takes about 67 ms. Paced every millisecond it arrives in
     // dozens of small pieces; sent in 10 ms bursts it came in 7, with gaps longer than a

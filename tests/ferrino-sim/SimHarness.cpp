@@ -269,6 +269,27 @@ uint8_t TSimLine::ReadU8(uint32_t AAddress) {
     return (*data)[0];
 }
 
+TBytes TSimLine::ReadRange(uint32_t AAddress, size_t ACount) {
+    TBytes data;
+    while (data.size() < ACount) {
+        const size_t piece = std::min<size_t>(ACount - data.size(), 256);
+        const auto bytes = Read(static_cast<uint32_t>(AAddress + data.size()), piece);
+        if (!bytes)
+            throw std::runtime_error("read failed");
+        data.insert(data.end(), bytes->begin(), bytes->end());
+    }
+    return data;
+}
+
+TBytes Le16(uint16_t AValue) {
+    return {static_cast<uint8_t>(AValue), static_cast<uint8_t>(AValue >> 8)};
+}
+
+TBytes Le32(uint32_t AValue) {
+    return {static_cast<uint8_t>(AValue), static_cast<uint8_t>(AValue >> 8),
+            static_cast<uint8_t>(AValue >> 16), static_cast<uint8_t>(AValue >> 24)};
+}
+
 bool WaitForInfo(TSimLine& ALine, std::chrono::milliseconds ATimeout) {
     const auto deadline = std::chrono::steady_clock::now() + ATimeout;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -77,11 +77,30 @@ public:
 
     int32_t ReadI32(uint32_t AAddress);
     uint8_t ReadU8(uint32_t AAddress);
+    // A stretch of memory longer than one reply, read in pieces.
+    TBytes ReadRange(uint32_t AAddress, size_t ACount);
 
 private:
     int FFd = -1;
     TWireFormat FFormat;
 };
+
+// Bytes of the unit's memory read from ABase on, addressed as the unit addresses them.
+struct TMemoryView {
+    uint32_t Base = 0;
+    TBytes Bytes;
+    uint8_t U8(uint32_t AAddress) const { return Bytes.at(AAddress - Base); }
+    uint16_t U16(uint32_t AAddress) const {
+        return static_cast<uint16_t>(U8(AAddress) | (U8(AAddress + 1) << 8));
+    }
+    uint32_t U32(uint32_t AAddress) const {
+        return U16(AAddress) | (static_cast<uint32_t>(U16(AAddress + 2)) << 16);
+    }
+    int32_t I32(uint32_t AAddress) const { return static_cast<int32_t>(U32(AAddress)); }
+};
+
+TBytes Le16(uint16_t AValue);
+TBytes Le32(uint32_t AValue);
 
 // Waits until the simulator answers an info request again (after a restart).
 bool WaitForInfo(TSimLine& ALine, std::chrono::milliseconds ATimeout = 5000ms);

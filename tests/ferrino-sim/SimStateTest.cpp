@@ -181,11 +181,6 @@ void PatchState(const std::string& APath, uint32_t AAddress, const TBytes& AByte
     std::ofstream(APath, std::ios::trunc) << text;
 }
 
-TBytes Le32(uint32_t AValue) {
-    return {static_cast<uint8_t>(AValue), static_cast<uint8_t>(AValue >> 8),
-            static_cast<uint8_t>(AValue >> 16), static_cast<uint8_t>(AValue >> 24)};
-}
-
 TEST(SimState, NewDayMovesTodayIntoTheWeekAndMonth) {
     constexpr uint32_t TodayTotalSurplus = 2304 + 48, WeekTotalSurplus = 2424 + 24, MonthSurplus = 2664;
     const std::string state = TempPath("yesterday-state.json");
@@ -204,6 +199,8 @@ TEST(SimState, NewDayMovesTodayIntoTheWeekAndMonth) {
     PatchState(
         state, StatDateStamp,
         Le32(static_cast<uint32_t>((date.tm_year + 1900) * 65536 + (date.tm_mon + 1) * 256 + date.tm_mday)));
+    for (uint32_t p = 0; p < 3; ++p)
+        PatchState(state, TodayTotalSurplus - 48 + 16 * p, Le32(3600 * (40 + p)));
     PatchState(state, TodayTotalSurplus, Le32(3600 * 123));
 
     TSimProcess sim({"--state", state});

@@ -70,6 +70,9 @@ constexpr uint32_t Func = 0, Prio = 1, Phase = 2, Test = 3, TD = 4, Active = 5, 
 constexpr uint32_t Schedule(int AOutput, int ASchedule) {
     return 1664 + 24 * static_cast<uint32_t>(AOutput) + 12 * static_cast<uint32_t>(ASchedule);
 }
+namespace Sched {
+constexpr uint32_t OnTime = 0, OffTime = 2, Flags = 4, Energy = 8; // minutes of the day U16, U32, I32
+}
 
 // Statistics.
 constexpr uint32_t StatFirst = 2304;
@@ -92,6 +95,8 @@ constexpr uint32_t StationMac(int ARow) {
 constexpr uint32_t StationDevices(int ARow) {
     return 3376 + 32 * static_cast<uint32_t>(ARow);
 } // count U16, types +2
+constexpr int StationDeviceTypes = 6;
+constexpr uint32_t StationNameSize = 8;
 
 constexpr uint32_t PhaseCheck = 3584; // 60 x U16
 constexpr int PhaseCheckSamples = 60;

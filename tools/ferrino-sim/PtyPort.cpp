@@ -1,5 +1,6 @@
 #include "PtyPort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -58,9 +59,13 @@ TPtyPort::~TPtyPort() {
     close(FSlave);
 }
 
-bool TPtyPort::Receive(std::vector<uint8_t>& ABuffer, std::chrono::milliseconds ATimeout) {
+bool TPtyPort::Receive(std::vector<uint8_t>& ABuffer, std::chrono::nanoseconds ATimeout) {
+    // Finer than a millisecond: at fast baud rates a request is on the line for less than that.
+    const auto wait = std::max(ATimeout, std::chrono::nanoseconds(0));
+    const timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
+                           static_cast<long>(wait.count() % 1000000000)};
     pollfd descriptor{FMaster, POLLIN, 0};
-    const int ready = poll(&descriptor, 1, static_cast<int>(ATimeout.count()));
+    const int ready = ppoll(&descriptor, 1, &timeout, nullptr);
     if (ready < 0)
         return errno == EINTR;
     if (ready == 0 || (descriptor.revents & POLLIN) == 0)

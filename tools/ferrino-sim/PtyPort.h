@@ -16,7 +16,7 @@ public:
 
     const std::string& SlavePath() const { return FSlavePath; }
     // Appends what arrives within ATimeout (nothing when the time passes). False on a hard error.
-    bool Receive(std::vector<uint8_t>& ABuffer, std::chrono::milliseconds ATimeout);
+    bool Receive(std::vector<uint8_t>& ABuffer, std::chrono::nanoseconds ATimeout);
     bool Send(std::span<const uint8_t> AData);
     // Drops what the peer sent but the unit has not read yet.
     void DiscardInput();

@@ -1,6 +1,9 @@
 #include "SimOptions.h"
 
+#include "CivilDate.h"
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -23,6 +26,10 @@ const char* const Usage =
     "  --fw-version M.N --fw-type C --name TEXT --serial X\n"
     "  --no-reset-reply --info-zero-prefix --reset-ms N --gap-ms N\n"
     "  --new-station N        an unknown wireless station announces itself after N seconds\n"
+    "  --wireless N           a fresh unit knows N wireless stations (0-6, default 2)\n"
+    "  --no-wireless          no wireless module fitted\n"
+    "  --remote-control       a remote-control module is fitted and linked\n"
+    "  --stat-date YYYY-MM-DD the unit's clock starts at noon of that day (statistics follow it)\n"
     "  --corrupt-rate P --drop-rate P --delay-ms N --baud N --seed N\n";
 
 long long ParseInteger(const std::string& AText, long long AMin, long long AMax) {
@@ -55,6 +62,18 @@ void ParseVersion(const std::string& AText, TSimOptions& AOptions) {
         !std::isdigit(static_cast<unsigned char>(AText[2])))
         throw std::invalid_argument("expected M.N with one digit each");
     AOptions.FirmwareVersion = AText;
+}
+
+void ParseStatDate(const std::string& AText, TSimOptions& AOptions) {
+    TCivilDate date;
+    char dash1 = 0, dash2 = 0;
+    int used = 0;
+    if (std::sscanf(AText.c_str(), "%4d%c%2d%c%2d%n", &date.Year, &dash1, &date.Month, &dash2, &date.Day,
+                    &used) != 5 ||
+        static_cast<size_t>(used) != AText.size() || dash1 != '-' || dash2 != '-' || date.Year < 1971 ||
+        !ValidDate(date))
+        throw std::invalid_argument("expected a date YYYY-MM-DD after 1970");
+    AOptions.StatDate = DateStamp(date);
 }
 
 using TValueHandler = std::function<void(TSimOptions&, const std::string&)>;
@@ -111,6 +130,12 @@ const std::map<std::string, TValueHandler>& ValueOptions() {
          [](TSimOptions& o, const std::string& v) { o.GapMs = static_cast<int>(ParseInteger(v, 1, 10000)); }},
         {"--new-station",
          [](TSimOptions& o, const std::string& v) { o.NewStationAfter = ParseNumber(v, 0, 1e6); }},
+        {"--wireless",
+         [](TSimOptions& o, const std::string& v) {
+             o.Stations = static_cast<int>(ParseInteger(v, 0, 6));
+             o.WirelessModule = true;
+         }},
+        {"--stat-date", [](TSimOptions& o, const std::string& v) { ParseStatDate(v, o); }},
         {"--corrupt-rate",
          [](TSimOptions& o, const std::string& v) { o.CorruptRate = ParseNumber(v, 0, 1); }},
         {"--drop-rate", [](TSimOptions& o, const std::string& v) { o.DropRate = ParseNumber(v, 0, 1); }},
@@ -131,6 +156,8 @@ const std::map<std::string, TFlagHandler>& FlagOptions() {
         {"--multi-target", [](TSimOptions& o) { o.MultiTarget = true; }},
         {"--no-reset-reply", [](TSimOptions& o) { o.ResetReplies = false; }},
         {"--info-zero-prefix", [](TSimOptions& o) { o.InfoZeroPrefix = true; }},
+        {"--no-wireless", [](TSimOptions& o) { o.WirelessModule = false; }},
+        {"--remote-control", [](TSimOptions& o) { o.RemoteControl = true; }},
     };
     return options;
 }

@@ -31,6 +31,10 @@ struct TSimOptions {
     int ResetMs = 500;           // the unit is deaf while it restarts
     int GapMs = 30;              // silence that ends a broken or partial request
     double NewStationAfter = 0;  // seconds until an unknown wireless station announces itself; 0: never
+    bool WirelessModule = true;
+    int Stations = 2;           // wireless stations a fresh unit knows
+    bool RemoteControl = false; // a remote-control module is fitted
+    uint32_t StatDate = 0;      // date stamp the unit's clock starts on; 0: the computer's date
 
     double CorruptRate = 0;
     double DropRate = 0;

@@ -2,109 +2,92 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
+#include <limits>
 #include <numbers>
+#include <vector>
+
+#include "CivilDate.h"
 
 using namespace DeviceMap;
 
 namespace {
 
 constexpr double TwoPi = 2 * std::numbers::pi;
-constexpr int PhaseCount = 3;
+constexpr double HistoryStep = 900; // seconds per step of a day the unit did not see live
+constexpr double TodayStep = 300;
+constexpr uint8_t AnnouncedStation = 0x02; // last byte of the MAC an unknown station announces
+constexpr uint32_t FlagsFromConfigurator = 0xFF00;
 
-// Statistics record of one period: surplus, consumption high and low tariff, production.
-enum TStatField { sfSurplus = 0, sfConsHT = 1, sfConsLT = 2, sfProd = 3 };
-
-uint32_t WeekValue(int ADay, int APhase, TStatField AField) {
-    return StatWeek + StatWeekDaySize * static_cast<uint32_t>(ADay) + 8 * static_cast<uint32_t>(APhase) +
-           2 * static_cast<uint32_t>(AField);
-}
-uint32_t WeekInput(int ADay) {
-    return StatWeek + StatWeekDaySize * static_cast<uint32_t>(ADay) + 32;
-}
-uint32_t WeekOutput(int ADay, int AOutput) {
-    return StatWeekOutput + 24 * static_cast<uint32_t>(ADay) + 2 * static_cast<uint32_t>(AOutput);
-}
-uint32_t MonthValue(int ADay, TStatField AField) {
-    return StatMonth + 8 * static_cast<uint32_t>(ADay) + 2 * static_cast<uint32_t>(AField);
-}
-uint32_t YearValue(int AMonth, TStatField AField) {
-    return StatYear + 16 * static_cast<uint32_t>(AMonth) + 4 * static_cast<uint32_t>(AField);
-}
-uint32_t DayValue(int APhase, TStatField AField) {
-    return StatDayPhase + 16 * static_cast<uint32_t>(APhase) + 4 * static_cast<uint32_t>(AField);
+uint32_t SaturatedU32(double AValue) {
+    return static_cast<uint32_t>(std::clamp(std::llround(AValue), 0LL, 0xFFFFFFFFLL));
 }
 
-uint16_t ClampU16(double AValue) {
-    return static_cast<uint16_t>(std::clamp(std::lround(AValue), 0L, 65535L));
+uint16_t SaturatedU16(double AValue) {
+    return static_cast<uint16_t>(std::clamp(std::llround(AValue), 0LL, 65535LL));
 }
 
-// Noon of a date stamp (year * 65536 + month * 256 + day) as a calendar time; -1 when no date.
-std::time_t StampTime(uint32_t AStamp) {
-    std::tm date{};
-    date.tm_year = static_cast<int>(AStamp >> 16) - 1900;
-    date.tm_mon = static_cast<int>((AStamp >> 8) & 0xFF) - 1;
-    date.tm_mday = static_cast<int>(AStamp & 0xFF);
-    date.tm_hour = 12;
-    date.tm_isdst = -1;
-    if (date.tm_year < 70 || date.tm_mon < 0 || date.tm_mon > 11 || date.tm_mday < 1 || date.tm_mday > 31)
-        return -1;
-    return mktime(&date);
+std::vector<uint8_t> StationAddress(uint8_t ALast) {
+    return {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, ALast};
 }
 
-int DaysBetween(uint32_t AFrom, uint32_t ATo) {
-    const std::time_t from = StampTime(AFrom), to = StampTime(ATo);
-    if (from == -1 || to == -1 || to <= from)
-        return 0;
-    return static_cast<int>(std::lround(std::difftime(to, from) / 86400.0));
+// The devices a station reports over the radio follow from its address: 1 to 4 devices,
+// type 1 (SSR) or 0 (relay). The station that announces itself has SSR, relay, SSR.
+std::vector<uint8_t> DevicesOf(const std::vector<uint8_t>& AMac) {
+    const uint8_t last = AMac.back();
+    std::vector<uint8_t> types(1 + last % 4);
+    for (size_t d = 0; d < types.size(); ++d)
+        types[d] = static_cast<uint8_t>((last + d + 1) % 2);
+    return types;
 }
 
-uint32_t AddDays(uint32_t AStamp, int ADays) {
-    std::time_t time = StampTime(AStamp) + static_cast<std::time_t>(ADays) * 86400;
-    std::tm date{};
-    localtime_r(&time, &date);
-    return static_cast<uint32_t>(date.tm_year + 1900) * 65536u +
-           static_cast<uint32_t>(date.tm_mon + 1) * 256u + static_cast<uint32_t>(date.tm_mday);
+// Phases a pulse input set to count production sees: "Other", L1, L2, L3, L1+L2, L2+L3,
+// L1+L3, L1+L2+L3.
+int ProductionPhases(uint8_t ASource) {
+    static const int phases[] = {0, 1, 1, 1, 2, 2, 2, 3};
+    return ASource < 8 ? phases[ASource] : 0;
 }
 
-bool LowTariff(int AHour) {
-    return AHour >= 22 || AHour < 6;
-}
+struct TOutputPreset {
+    int Index;
+    const char* Name;
+    uint8_t Func, Prio;
+    int32_t Power, MinPower, EnergyLimit;
+    uint32_t ScheduleFlags;
+    uint16_t From, To;
+};
 
-// Shifts a table of ACount records of ASize bytes by one record towards the end.
-void ShiftRecords(TUnitMemory& AMemory, uint32_t ABase, uint32_t ASize, int ACount) {
-    for (int i = ACount - 1; i > 0; --i) {
-        const auto data = AMemory.Read(ABase + ASize * static_cast<uint32_t>(i - 1), ASize);
-        AMemory.Write(ABase + ASize * static_cast<uint32_t>(i), data);
-    }
-}
+// A household's loads, so that the regulation has something to do.
+const TOutputPreset Presets[] = {
+    {0, "Boiler", 1, 1, 200, 0, 500, 0, 480, 960},        // proportional, Tandora guards 5 kWh a day
+    {1, "Heater", 2, 3, 150, 30, 0, 2, 17 * 60, 18 * 60}, // PWM, enforced in the evening
+    {4, "Pump", 0, 2, 80, 0, 0, 1, 12 * 60, 13 * 60},     // relay, restricted at noon
+};
 
 } // namespace
 
-TUnitModel::TUnitModel(const TUnitIdentity& AIdentity) : FIdentity(AIdentity) {}
-
-void TUnitModel::WriteIdentity() {
-    FMemory.SetU8(FWType, static_cast<uint8_t>(FIdentity.FirmwareType));
-    FMemory.SetU8(FWVersion, static_cast<uint8_t>(FIdentity.FirmwareVersion.at(0)));
-    FMemory.SetU8(FWVersion + 1, static_cast<uint8_t>(FIdentity.FirmwareVersion.at(2)));
-    FMemory.SetU32(SerialNumber, FIdentity.SerialNumber);
-    FMemory.SetU8(ENCPresent, 1);
+TUnitModel::TUnitModel(const TUnitSetup& ASetup) : FSetup(ASetup), FProfile(ASetup.Seed) {
+    TCivilDate start;
+    if (StampDate(FSetup.StartDate, start)) {
+        std::tm noon{};
+        noon.tm_year = start.Year - 1900;
+        noon.tm_mon = start.Month - 1;
+        noon.tm_mday = start.Day;
+        noon.tm_hour = 12;
+        SetClock(noon, TClock::now());
+    }
 }
 
-void TUnitModel::SetDefaults(TClock::time_point ANow) {
-    FMemory.Fill(0, static_cast<uint32_t>(MemorySize), 0);
-    FMemory.SetI32(PowerOffset, -10);
-    FMemory.SetI32(TDProductionLimit, 5);
-    FMemory.SetI32(DelayTimeTD, 3600);
-    FMemory.SetU8(TimeZone, 13);
-    FMemory.SetU8(UseDST, 1);
-    FMemory.SetU8(TDResetHour, 8);
-    FMemory.SetI16(Latitude, 50);
-    FMemory.SetI16(Longitude, 15);
-    FMemory.SetI32(IMul, 1);
-    FMemory.SetI32(IDiv, 1);
-    FMemory.SetU32(FB1Impulses, 1000);
-    FMemory.SetText(Description, "Ferrino demo", 16);
+void TUnitModel::WriteIdentity() {
+    FMemory.SetU8(FWType, static_cast<uint8_t>(FSetup.FirmwareType));
+    FMemory.SetU8(FWVersion, static_cast<uint8_t>(FSetup.FirmwareVersion.at(0)));
+    FMemory.SetU8(FWVersion + 1, static_cast<uint8_t>(FSetup.FirmwareVersion.at(2)));
+    FMemory.SetU32(SerialNumber, FSetup.SerialNumber);
+    FMemory.SetU8(ENCPresent, FSetup.WirelessModule ? 1 : 0);
+    FMemory.SetU8(RC, FSetup.RemoteControl ? 1 : 0);
+    FMemory.SetU8(RCDevState, FSetup.RemoteControl ? 1 : 0);
+}
+
+void TUnitModel::SetOutputDefaults() {
     for (int i = 0; i < OutputCount; ++i) {
         const uint32_t b = Output(i);
         FMemory.SetU8(b + Out::Func, i < 4 ? 1 : 0);
@@ -116,38 +99,94 @@ void TUnitModel::SetDefaults(TClock::time_point ANow) {
         FMemory.SetText(b + Out::Name, "", 8);
         for (int t = 0; t < 2; ++t) {
             const uint32_t s = Schedule(i, t);
-            FMemory.SetU16(s, 480);
-            FMemory.SetU16(s + 2, 960);
-            FMemory.SetI32(s + 8, 500);
+            FMemory.SetU16(s + Sched::OnTime, 480);
+            FMemory.SetU16(s + Sched::OffTime, 960);
+            FMemory.SetI32(s + Sched::Energy, 500);
         }
     }
-    // A boiler on the first SSR so that the regulation has something to do.
-    FMemory.SetText(Output(0) + Out::Name, "Boiler", 8);
-    FMemory.SetU8(Output(0) + Out::Prio, 1);
-    FMemory.SetI32(Output(0) + Out::Power, 200);
-    FMemory.SetI32(Output(0) + Out::MaxPower, 200);
+    for (const auto& preset : Presets) {
+        const uint32_t b = Output(preset.Index);
+        FMemory.SetText(b + Out::Name, preset.Name, 8);
+        FMemory.SetU8(b + Out::Func, preset.Func);
+        FMemory.SetU8(b + Out::Prio, preset.Prio);
+        FMemory.SetI32(b + Out::Power, preset.Power);
+        FMemory.SetI32(b + Out::MaxPower, preset.Power);
+        FMemory.SetI32(b + Out::MinPower, preset.MinPower);
+        FMemory.SetI32(b + Out::EnergyLimit, preset.EnergyLimit);
+        FMemory.SetU8(b + Out::FullPower, preset.EnergyLimit > 0 ? 1 : 0);
+        const uint32_t s = Schedule(preset.Index, 0);
+        FMemory.SetU32(s + Sched::Flags, preset.ScheduleFlags | FlagsFromConfigurator);
+        FMemory.SetU16(s + Sched::OnTime, preset.From);
+        FMemory.SetU16(s + Sched::OffTime, preset.To);
+    }
+}
+
+void TUnitModel::SetStationDefaults() {
+    static const char* const labels[] = {"Garage", "Pool", "Garden", "Attic", "Cellar", "Shed"};
     for (int r = 0; r < StationCount; ++r)
-        FMemory.SetText(StationMac(r) + 8, "", 8);
-    const uint8_t mac[8] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0x01};
-    FMemory.Write(StationMac(0), mac);
-    FMemory.SetText(StationMac(0) + 8, "Garage", 8);
-    FMemory.SetU16(StationDevices(0), 2);
-    FMemory.SetU8(StationDevices(0) + 2, 1);
-    FMemory.SetU8(StationDevices(0) + 3, 2);
-    const std::tm today = UnitTime(ANow);
-    FMemory.SetU32(StatDateStamp, DateStamp(today));
-    FillStatisticsHistory();
+        FMemory.SetText(StationMac(r) + 8, "", StationNameSize);
+    const int known = FSetup.WirelessModule ? std::clamp(FSetup.Stations, 0, StationCount) : 0;
+    for (int r = 0; r < known; ++r) {
+        FMemory.Write(StationMac(r), StationAddress(static_cast<uint8_t>(r == 0 ? 0x01 : 0x10 + r)));
+        FMemory.SetText(StationMac(r) + 8, labels[r], StationNameSize);
+    }
+    if (known > 0) {
+        // The first wireless output switches the garage station's second device.
+        const uint32_t b = Output(6);
+        FMemory.SetText(b + Out::Name, "Charger", 8);
+        FMemory.SetU8(b + Out::Prio, 4);
+        FMemory.SetI32(b + Out::Power, 110);
+        FMemory.SetI32(b + Out::MaxPower, 110);
+        FMemory.SetU32(b + Out::Station, 1);
+        FMemory.SetU32(b + Out::Device, 2);
+    }
+    LearnStations();
+}
+
+void TUnitModel::LearnStations() {
+    for (int r = 0; r < StationCount; ++r) {
+        const auto mac = FMemory.Read(StationMac(r), 8);
+        const bool empty = std::all_of(mac.begin(), mac.end(), [](uint8_t b) { return b == 0; });
+        const auto types = empty ? std::vector<uint8_t>() : DevicesOf(mac);
+        FMemory.SetU16(StationDevices(r), static_cast<uint16_t>(types.size()));
+        for (int d = 0; d < StationDeviceTypes; ++d)
+            FMemory.SetU8(StationDevices(r) + 2 + static_cast<uint32_t>(d),
+                          d < static_cast<int>(types.size()) ? types[static_cast<size_t>(d)] : 0);
+    }
+}
+
+void TUnitModel::SetDefaults(TClock::time_point ANow) {
+    FMemory.Fill(0, static_cast<uint32_t>(MemorySize), 0);
+    FMemory.SetI32(PowerOffset, -10);
+    FMemory.SetI32(TDProductionLimit, 5);
+    FMemory.SetI32(DelayTimeTD, 600);
+    FMemory.SetU8(TimeZone, 13);
+    FMemory.SetU8(UseDST, 1);
+    FMemory.SetU8(TDResetHour, 8);
+    FMemory.SetI16(Latitude, 50);
+    FMemory.SetI16(Longitude, 15);
+    FMemory.SetI32(IMul, 1);
+    FMemory.SetI32(IDiv, 1);
+    FMemory.SetU32(FB1Impulses, 1000);
+    FMemory.SetU8(FB1Prod, 7);
+    FMemory.SetText(Description, "Ferrino demo", 16);
+    SetOutputDefaults();
+    SetStationDefaults();
+    WriteIdentity();
+    const std::tm now = UnitTime(ANow);
+    FillStatisticsHistory(DayTimeOf(now, 0));
     Start(ANow);
 }
 
 void TUnitModel::Start(TClock::time_point ANow) {
     WriteIdentity();
-    FTodayProduction = FMemory.I32(DayValue(PhaseCount, sfProd));
-    FTodayInput = FMemory.I32(StatDayInput);
+    LearnStations();
+    FStatistics.Resume();
     for (uint32_t address : {EEWriteConfig, EEDisableReg, Reset, StatReset, NewMacFlag})
         FMemory.SetU8(address, 0);
     for (int i = 0; i < OutputCount; ++i)
         FMemory.SetU8(Output(i) + Out::Test, 0);
+    FOutputs.Restart();
     FTicked = false;
     Tick(ANow);
 }
@@ -159,113 +198,87 @@ std::tm TUnitModel::UnitTime(TClock::time_point ANow) const {
     return local;
 }
 
-uint32_t TUnitModel::DateStamp(const std::tm& ADate) {
-    return static_cast<uint32_t>(ADate.tm_year + 1900) * 65536u +
-           static_cast<uint32_t>(ADate.tm_mon + 1) * 256u + static_cast<uint32_t>(ADate.tm_mday);
+TDayTime TUnitModel::DayTimeOf(const std::tm& ALocal, double AFraction) const {
+    TDayTime time;
+    time.DayNumber = DayNumber({ALocal.tm_year + 1900, ALocal.tm_mon + 1, ALocal.tm_mday});
+    time.DayOfYear = ALocal.tm_yday;
+    time.Seconds = ALocal.tm_hour * 3600 + ALocal.tm_min * 60 + ALocal.tm_sec + AFraction;
+    time.Dst = FMemory.U8(UseDST) != 0 && ALocal.tm_isdst > 0;
+    return time;
 }
 
 void TUnitModel::Tick(TClock::time_point ANow) {
-    const double seconds = std::chrono::duration<double>(ANow.time_since_epoch()).count();
     double elapsed = FTicked ? std::chrono::duration<double>(ANow - FLastTick).count() : 0.0;
     elapsed = std::clamp(elapsed, 0.0, 5.0);
     FLastTick = ANow;
     FTicked = true;
-    UpdateClock(ANow);
-    UpdatePowers(seconds);
-    UpdatePulseInput(seconds, elapsed);
-    UpdateOutputs(elapsed);
-    UpdatePhaseCheck(seconds);
-    UpdateStatistics(elapsed);
+    const auto unitNow = ANow + FClockOffset;
+    const double fraction =
+        std::chrono::duration<double>(unitNow - std::chrono::floor<std::chrono::seconds>(unitNow)).count();
+    const std::tm local = UnitTime(ANow);
+    const TDayTime time = DayTimeOf(local, fraction);
+    UpdateClock(local, time);
+    FStatistics.Follow(DateStamp({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}));
+    const TPowerSample sample = FProfile.At(time);
+    std::array<double, PhaseCount> balance{};
+    for (int p = 0; p < PhaseCount; ++p)
+        balance[static_cast<size_t>(p)] =
+            sample.Production / PhaseCount - sample.House[static_cast<size_t>(p)];
+    const TOutputLoads loads = FOutputs.Step(FMemory, balance, time, elapsed, sample.Production);
+    const TMeasuredStep step = Measure(sample, loads, time);
+    ShowMeasurement(step);
+    UpdatePulseInput(step.Pulse, elapsed);
+    UpdatePhaseCheck(time.Seconds);
+    FStatistics.Accumulate(step, elapsed);
+    UpdateErrors(time);
 }
 
-void TUnitModel::UpdateClock(TClock::time_point ANow) {
-    const std::tm now = UnitTime(ANow);
-    FMemory.SetU8(Day, static_cast<uint8_t>(now.tm_mday));
-    FMemory.SetU8(Day + 1, static_cast<uint8_t>(now.tm_mon + 1));
-    FMemory.SetU16(Day + 2, static_cast<uint16_t>(now.tm_year + 1900));
-    FMemory.SetU8(Day + 4, static_cast<uint8_t>(now.tm_hour));
-    FMemory.SetU8(Day + 5, static_cast<uint8_t>(now.tm_min));
-    FMemory.SetU8(Day + 6, static_cast<uint8_t>(now.tm_sec));
-    const bool dst = FMemory.U8(UseDST) != 0 && now.tm_isdst > 0;
-    FMemory.SetU8(Day + 7, dst ? 1 : 0);
-    // Sunrise: early in summer, late in winter.
-    const double minutes = 6 * 60 - 100 * std::cos(TwoPi * (now.tm_yday + 10) / 365.0) + (dst ? 60 : 0);
-    FMemory.SetU8(SunriseHour, static_cast<uint8_t>(static_cast<int>(minutes) / 60));
-    FMemory.SetU8(SunriseMin, static_cast<uint8_t>(static_cast<int>(minutes) % 60));
-    const int32_t delay = FMemory.I32(DelayTimeTD);
-    const auto daySeconds = static_cast<int32_t>(now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec);
-    FMemory.SetI32(TimeTD, delay > 0 ? delay - daySeconds % delay : 0);
+void TUnitModel::UpdateClock(const std::tm& ANow, const TDayTime& ATime) {
+    FMemory.SetU8(Day, static_cast<uint8_t>(ANow.tm_mday));
+    FMemory.SetU8(Day + 1, static_cast<uint8_t>(ANow.tm_mon + 1));
+    FMemory.SetU16(Day + 2, static_cast<uint16_t>(ANow.tm_year + 1900));
+    FMemory.SetU8(Day + 4, static_cast<uint8_t>(ANow.tm_hour));
+    FMemory.SetU8(Day + 5, static_cast<uint8_t>(ANow.tm_min));
+    FMemory.SetU8(Day + 6, static_cast<uint8_t>(ANow.tm_sec));
+    FMemory.SetU8(Day + 7, ATime.Dst ? 1 : 0);
+    const int sunrise = SunriseMinutes(ATime.DayOfYear, ATime.Dst);
+    FMemory.SetU8(SunriseHour, static_cast<uint8_t>(sunrise / 60));
+    FMemory.SetU8(SunriseMin, static_cast<uint8_t>(sunrise % 60));
+}
 
-    uint32_t errors = 0;
-    if (LowTariff(now.tm_hour))
-        errors |= 0x10000;
-    for (int i = 0; i < OutputCount; ++i) {
-        if (FMemory.U8(Output(i) + Out::Test) != 0)
-            errors |= 0x40000;
+TMeasuredStep TUnitModel::Measure(const TPowerSample& ASample, const TOutputLoads& ALoads,
+                                  const TDayTime& ATime) const {
+    TMeasuredStep step;
+    for (int p = 0; p < PhaseCount; ++p) {
+        const auto i = static_cast<size_t>(p);
+        // What the outputs draw no longer leaves the house; a reversed current direction
+        // setting turns the measured sign around.
+        const double power = ASample.Production / PhaseCount - ASample.House[i] - ALoads.Phase[i];
+        step.Phase[i] = FMemory.U8(IDir1 + static_cast<uint32_t>(p)) != 0 ? -power : power;
     }
-    if (dst)
-        errors |= 0x80000;
-    FMemory.SetU32(Errors, errors);
+    step.Production = ASample.Production;
+    const int phases = ProductionPhases(FMemory.U8(FB1Prod));
+    step.Pulse = phases > 0 ? ASample.Production * phases / PhaseCount : ASample.Other;
+    step.Loads = ALoads;
+    step.LowTariff = LowTariff(ATime.Seconds);
+    return step;
 }
 
-void TUnitModel::UpdatePowers(double ASeconds) {
+void TUnitModel::ShowMeasurement(const TMeasuredStep& AStep) {
     int32_t sum = 0;
     for (int p = 0; p < PhaseCount; ++p) {
-        // Hundredths of a kW: a slow swing between consumption and surplus with some ripple.
-        double power =
-            90 + 260 * std::sin(TwoPi * ASeconds / 120 + 2.1 * p) + 35 * std::sin(TwoPi * ASeconds / 7 + p);
-        if (FMemory.U8(IDir1 + static_cast<uint32_t>(p)) != 0)
-            power = -power;
-        const auto value = static_cast<int32_t>(std::lround(power));
+        const auto value = static_cast<int32_t>(std::lround(AStep.Phase[static_cast<size_t>(p)]));
         FMemory.SetI32(PowerL1 + 4 * static_cast<uint32_t>(p), value);
         sum += value;
     }
     FMemory.SetI32(PowerSum, sum);
 }
 
-void TUnitModel::UpdatePulseInput(double ASeconds, double AElapsed) {
-    const double power = std::max(0.0, 320 + 180 * std::sin(TwoPi * ASeconds / 300)); // hundredths of a kW
-    FMemory.SetU32(FB1Power, static_cast<uint32_t>(std::lround(power)));
-    const double energy = power * AElapsed / 3600; // hundredths of a kWh
-    FPulseEnergy += energy;
-    FTodayProduction += energy;
-    FTodayInput += energy;
-    FMemory.SetU32(FB1Energy, FMemory.U32(FB1Origin) + static_cast<uint32_t>(FPulseEnergy));
-    const double impulses = FMemory.U32(FB1Impulses);
-    FMemory.SetU32(FB1Pulses, static_cast<uint32_t>(FPulseEnergy / 100 * impulses));
-}
-
-void TUnitModel::UpdateOutputs(double AElapsed) {
-    const bool disabled = FMemory.U8(EEDisableReg) != 0;
-    double available = std::max(0, FMemory.I32(PowerSum) + FMemory.I32(PowerOffset));
-    // Outputs under test first, then by priority; priority 0 means not regulated.
-    auto rank = [this](int AIndex) {
-        const uint32_t b = Output(AIndex);
-        if (FMemory.U8(b + Out::Test) != 0)
-            return 0;
-        const int prio = FMemory.U8(b + Out::Prio);
-        return prio == 0 ? 1000 : prio;
-    };
-    int order[OutputCount];
-    for (int i = 0; i < OutputCount; ++i)
-        order[i] = i;
-    std::stable_sort(order, order + OutputCount, [&rank](int a, int b) { return rank(a) < rank(b); });
-    for (int i : order) {
-        const uint32_t b = Output(i);
-        const double power = std::max(1, FMemory.I32(b + Out::Power));
-        int active = 0;
-        if (rank(i) == 0)
-            active = 100;
-        else if (!disabled && rank(i) < 1000)
-            active = static_cast<int>(std::clamp(available * 100 / power, 0.0, 100.0));
-        const double actual = power * active / 100;
-        available = std::max(0.0, available - actual);
-        FMemory.SetU8(b + Out::Active, static_cast<uint8_t>(active));
-        FMemory.SetI32(b + Out::ActPower, static_cast<int32_t>(std::lround(actual)));
-        const uint32_t today = StatDayOutput + 4 * static_cast<uint32_t>(i);
-        FMemory.SetI32(today, FMemory.I32(today) + static_cast<int32_t>(std::lround(actual * AElapsed)));
-        FMemory.SetI32(b + Out::ActEnergy, FMemory.I32(today) / EnergyMultiplier);
-    }
+void TUnitModel::UpdatePulseInput(double APower, double AElapsed) {
+    FMemory.SetU32(FB1Power, SaturatedU32(APower));
+    FPulseEnergy += APower * AElapsed / 3600; // hundredths of a kWh
+    FMemory.SetU32(FB1Energy, SaturatedU32(FMemory.U32(FB1Origin) + FPulseEnergy));
+    FMemory.SetU32(FB1Pulses, SaturatedU32(FPulseEnergy / 100 * FMemory.U32(FB1Impulses)));
 }
 
 void TUnitModel::UpdatePhaseCheck(double ASeconds) {
@@ -273,110 +286,69 @@ void TUnitModel::UpdatePhaseCheck(double ASeconds) {
     const double amplitude = 300 + 60 * phase + 40 * std::sin(ASeconds / 5);
     for (int i = 0; i < PhaseCheckSamples; ++i) {
         const double sample = 512 + amplitude * std::sin(TwoPi * i / PhaseCheckSamples + 0.4 * phase);
-        FMemory.SetU16(PhaseCheck + 2 * static_cast<uint32_t>(i), ClampU16(sample));
+        FMemory.SetU16(PhaseCheck + 2 * static_cast<uint32_t>(i), SaturatedU16(sample));
     }
 }
 
-void TUnitModel::UpdateStatistics(double AElapsed) {
-    const std::tm now = UnitTime(FLastTick);
-    const uint32_t stamp = DateStamp(now);
-    const uint32_t previous = FMemory.U32(StatDateStamp);
-    if (previous != stamp) {
-        // One roll per day that passed; a stamp from the future or no date rolls nothing.
-        const int days = std::min(DaysBetween(previous, stamp), 31);
-        for (int day = 0; day < days; ++day)
-            RollStatisticsDay(AddDays(previous, day));
-        FMemory.SetU32(StatDateStamp, stamp);
+void TUnitModel::UpdateErrors(const TDayTime& ATime) {
+    uint32_t errors = 0;
+    if (LowTariff(ATime.Seconds))
+        errors |= 0x10000;
+    if (FOutputs.TandoraActive())
+        errors |= 0x20000;
+    for (int i = 0; i < OutputCount; ++i) {
+        if (FMemory.U8(Output(i) + Out::Test) != 0)
+            errors |= 0x40000;
     }
-
-    const TStatField consumption = LowTariff(now.tm_hour) ? sfConsLT : sfConsHT;
-    for (int p = 0; p < PhaseCount; ++p) {
-        const int32_t power = FMemory.I32(PowerL1 + 4 * static_cast<uint32_t>(p));
-        // Today's phase counters are in 1/3600 of a hundredth kWh: hundredths of a kW times seconds.
-        const auto energy = static_cast<int32_t>(std::lround(std::abs(power) * AElapsed));
-        const TStatField field = power >= 0 ? sfSurplus : consumption;
-        for (int target : {p, PhaseCount})
-            FMemory.SetI32(DayValue(target, field), FMemory.I32(DayValue(target, field)) + energy);
-    }
-    for (int p = 0; p < PhaseCount; ++p)
-        FMemory.SetI32(DayValue(p, sfProd), static_cast<int32_t>(FTodayProduction / PhaseCount));
-    FMemory.SetI32(DayValue(PhaseCount, sfProd), static_cast<int32_t>(FTodayProduction));
-    FMemory.SetI32(StatDayInput, static_cast<int32_t>(FTodayInput));
+    if (ATime.Dst)
+        errors |= 0x80000;
+    FMemory.SetU32(Errors, errors);
 }
 
-void TUnitModel::RollStatisticsDay(uint32_t AEndingDay) {
-    // A day that was the first of its month opens a new month in the year table.
-    const bool newMonth = (AEndingDay & 0xFF) == 1;
-    ShiftRecords(FMemory, StatWeek, StatWeekDaySize, 7);
-    ShiftRecords(FMemory, StatWeekOutput, 24, 7);
-    ShiftRecords(FMemory, StatMonth, 8, 31);
-    if (newMonth)
-        ShiftRecords(FMemory, StatYear, 16, 12);
-    for (int p = 0; p <= PhaseCount; ++p) {
-        for (TStatField field : {sfSurplus, sfConsHT, sfConsLT}) {
-            const double value = FMemory.I32(DayValue(p, field)) / static_cast<double>(EnergyMultiplier);
-            FMemory.SetU16(WeekValue(0, p, field), ClampU16(value));
-        }
-        FMemory.SetU16(WeekValue(0, p, sfProd), ClampU16(FMemory.I32(DayValue(p, sfProd))));
-    }
-    FMemory.SetU16(WeekInput(0), ClampU16(FMemory.I32(StatDayInput)));
-    for (int n = 0; n < OutputCount; ++n) {
-        const uint32_t today = StatDayOutput + 4 * static_cast<uint32_t>(n);
-        FMemory.SetU16(WeekOutput(0, n),
-                       ClampU16(FMemory.I32(today) / static_cast<double>(EnergyMultiplier)));
-        FMemory.SetI32(today, 0);
-    }
-    for (TStatField field : {sfSurplus, sfConsHT, sfConsLT, sfProd}) {
-        const uint16_t total = FMemory.U16(WeekValue(0, PhaseCount, field));
-        FMemory.SetU16(MonthValue(0, field), total);
-        FMemory.SetI32(YearValue(0, field), (newMonth ? 0 : FMemory.I32(YearValue(0, field))) + total);
-    }
-    FMemory.Fill(StatDayPhase, StatDayPhase + 64, 0);
-    FMemory.SetI32(StatDayInput, 0);
-    FTodayProduction = 0;
-    FTodayInput = 0;
-}
-
-void TUnitModel::FillStatisticsHistory() {
-    auto record = [](int AIndex, int APhase, TStatField AField) {
-        static const int base[] = {420, 310, 140, 900};
-        return base[AField] + 37 * ((AIndex * 7 + APhase * 3 + static_cast<int>(AField)) % 9);
-    };
-    for (int d = 0; d < 7; ++d) {
-        for (TStatField field : {sfSurplus, sfConsHT, sfConsLT, sfProd}) {
-            int total = 0;
-            for (int p = 0; p < PhaseCount; ++p) {
-                const int value = record(d, p, field);
-                FMemory.SetU16(WeekValue(d, p, field), static_cast<uint16_t>(value));
-                total += value;
-            }
-            FMemory.SetU16(WeekValue(d, PhaseCount, field), static_cast<uint16_t>(total));
-        }
-        FMemory.SetU16(WeekInput(d), FMemory.U16(WeekValue(d, PhaseCount, sfProd)));
-        for (int n = 0; n < OutputCount; ++n)
-            FMemory.SetU16(WeekOutput(d, n), static_cast<uint16_t>(n == 0 ? 350 + 20 * d : 0));
-    }
-    for (int n = 0; n < 31; ++n) {
-        for (TStatField field : {sfSurplus, sfConsHT, sfConsLT, sfProd})
-            FMemory.SetU16(MonthValue(n, field), static_cast<uint16_t>(3 * record(n, 0, field)));
-    }
-    for (int m = 0; m < 12; ++m) {
-        const double season = 1.0 + 0.6 * std::cos(TwoPi * m / 12);
-        for (TStatField field : {sfSurplus, sfConsHT, sfConsLT, sfProd})
-            FMemory.SetI32(YearValue(m, field), static_cast<int32_t>(90 * record(m, 1, field) * season));
+void TUnitModel::EstimateDay(int32_t ADayNumber, double AUntil, double AStep) {
+    const int dayOfYear = DayOfYear(CivilDate(ADayNumber));
+    for (double start = 0; start < AUntil; start += AStep) {
+        const double length = std::min(AStep, AUntil - start);
+        const TDayTime time{ADayNumber, dayOfYear, start + length / 2, false};
+        const TPowerSample sample = FProfile.At(time);
+        std::array<double, PhaseCount> balance{};
+        for (int p = 0; p < PhaseCount; ++p)
+            balance[static_cast<size_t>(p)] =
+                sample.Production / PhaseCount - sample.House[static_cast<size_t>(p)];
+        FStatistics.Accumulate(Measure(sample, TOutputControl::Estimate(FMemory, balance, time), time),
+                               length);
     }
 }
 
-void TUnitModel::EraseStatistics() {
-    FMemory.Fill(StatFirst, StatEnd, 0);
-    FTodayProduction = 0;
-    FTodayInput = 0;
+void TUnitModel::FillStatisticsHistory(const TDayTime& ANow) {
+    // Every day since the first of the oldest month in the year table, rolled as the unit
+    // would have rolled it, then today up to now.
+    FStatistics.Erase();
+    const TCivilDate yesterday = CivilDate(ANow.DayNumber - 1);
+    TCivilDate first{yesterday.Year, yesterday.Month - 11, 1};
+    if (first.Month < 1) {
+        first.Month += 12;
+        --first.Year;
+    }
+    for (int32_t day = DayNumber(first); day < ANow.DayNumber; ++day) {
+        EstimateDay(day, 86400, HistoryStep);
+        FStatistics.RollDay(DateStamp(CivilDate(day)));
+    }
+    EstimateDay(ANow.DayNumber, ANow.Seconds, TodayStep);
+    FMemory.SetU32(StatDateStamp, DateStamp(CivilDate(ANow.DayNumber)));
 }
 
 void TUnitModel::AnnounceStation() {
-    const uint8_t mac[8] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0x02};
-    FMemory.Write(NewMac, mac);
+    FMemory.Write(NewMac, StationAddress(AnnouncedStation));
     FMemory.SetU8(NewMacFlag, 1);
+}
+
+void TUnitModel::SetClock(std::tm AWanted, TClock::time_point ANow) {
+    AWanted.tm_isdst = -1;
+    const std::time_t target = mktime(&AWanted);
+    if (target == static_cast<std::time_t>(-1))
+        return;
+    FClockOffset = TClock::from_time_t(target) - std::chrono::time_point_cast<std::chrono::seconds>(ANow);
 }
 
 void TUnitModel::ApplyClockSetting(TClock::time_point ANow) {
@@ -387,24 +359,22 @@ void TUnitModel::ApplyClockSetting(TClock::time_point ANow) {
     wanted.tm_hour = FMemory.U8(SetDay + 4);
     wanted.tm_min = FMemory.U8(SetDay + 5);
     wanted.tm_sec = FMemory.U8(SetDay + 6);
-    wanted.tm_isdst = -1;
-    if (wanted.tm_mday < 1 || wanted.tm_mday > 31 || wanted.tm_mon < 0 || wanted.tm_mon > 11 ||
-        wanted.tm_hour > 23 || wanted.tm_min > 59 || wanted.tm_sec > 59)
+    if (!ValidDate({wanted.tm_year + 1900, wanted.tm_mon + 1, wanted.tm_mday}) || wanted.tm_hour > 23 ||
+        wanted.tm_min > 59 || wanted.tm_sec > 59)
         return; // the unit keeps its clock when asked for an impossible time
-    const std::time_t target = mktime(&wanted);
-    if (target == static_cast<std::time_t>(-1))
-        return;
-    FClockOffset = TClock::from_time_t(target) - std::chrono::time_point_cast<std::chrono::seconds>(ANow);
+    SetClock(wanted, ANow);
 }
 
 TWriteEffects TUnitModel::AfterWrite(uint32_t AAddress, size_t ACount, TClock::time_point ANow) {
-    auto covers = [&](uint32_t AAt) { return AAt >= AAddress && AAt - AAddress < ACount; };
+    auto covers = [&](uint32_t AFrom, uint32_t ATo) { return AFrom < AAddress + ACount && AAddress < ATo; };
     TWriteEffects effects;
-    if (covers(StatReset) && FMemory.U8(StatReset) != 0) {
-        EraseStatistics();
+    if (covers(StatReset, StatReset + 1) && FMemory.U8(StatReset) != 0) {
+        FStatistics.Erase();
         FMemory.SetU8(StatReset, 0);
     }
-    if (covers(EEWriteConfig) && FMemory.U8(EEWriteConfig) != 0) {
+    if (covers(StationMac(0), StationMac(StationCount)))
+        LearnStations();
+    if (covers(EEWriteConfig, EEWriteConfig + 1) && FMemory.U8(EEWriteConfig) != 0) {
         if (FMemory.U8(TimeSync) != 0)
             ApplyClockSetting(ANow);
         FMemory.SetU8(EEWriteConfig, 0);

@@ -19,8 +19,9 @@ TFaultSettings FaultsOf(const TSimOptions& AOptions) {
     return {AOptions.CorruptRate, AOptions.DropRate, AOptions.DelayMs, AOptions.Baud, AOptions.Seed};
 }
 
-TUnitIdentity IdentityOf(const TSimOptions& AOptions) {
-    return {AOptions.FirmwareType, AOptions.FirmwareVersion, AOptions.SerialNumber};
+TUnitSetup SetupOf(const TSimOptions& AOptions) {
+    return {AOptions.FirmwareType, AOptions.FirmwareVersion, AOptions.SerialNumber, AOptions.WirelessModule,
+            AOptions.Stations,     AOptions.RemoteControl,   AOptions.Seed,         AOptions.StatDate};
 }
 
 std::string Banner(bool ABootloader, const TSimOptions& AOptions) {
@@ -37,7 +38,8 @@ TUnitServer::TUnitServer(const TSimOptions& AOptions)
                                                               AOptions.MaxPayload, AOptions.CrcStart},
       FInfo{AOptions.Name,       AOptions.FirmwareVersion, AOptions.LoginRequired, AOptions.MultiTarget,
             AOptions.Subsystems, AOptions.BaseAddress,     AOptions.InfoZeroPrefix},
-      FPort(AOptions.LinkPath), FFaults(FaultsOf(AOptions)), FModel(IdentityOf(AOptions)) {
+      FPort(AOptions.LinkPath), FInput(AOptions.Baud), FFaults(FaultsOf(AOptions)),
+      FModel(SetupOf(AOptions)) {
     std::string error;
     if (!FLog.Open(FOptions.LogPath, error))
         throw std::runtime_error(error);
@@ -66,15 +68,25 @@ void TUnitServer::Run(const std::atomic<bool>& AStop) {
     while (!AStop.load()) {
         if (FOptions.Seconds > 0 && TSteady::now() - start >= limit)
             break;
-        const size_t before = FBuffer.size();
-        if (!FPort.Receive(FBuffer, PollInterval)) {
+        std::vector<uint8_t> incoming;
+        if (!FPort.Receive(incoming, WaitTime(TSteady::now()))) {
             std::cerr << "ferrino-sim: the line failed" << std::endl;
             break;
         }
-        Serve(TSteady::now(), FBuffer.size() != before);
+        const auto now = TSteady::now();
+        FInput.Arrive(incoming, now);
+        Serve(now, FInput.Release(now, FBuffer));
     }
     SaveState();
     DumpFirmware();
+}
+
+TUnitServer::TSteady::duration TUnitServer::WaitTime(TSteady::time_point ANow) const {
+    // Wake when the request still on the line has arrived whole, not a poll interval later.
+    const auto due = FInput.LastDue();
+    if (!due || *due - ANow >= PollInterval)
+        return PollInterval;
+    return *due - ANow;
 }
 
 void TUnitServer::Serve(TSteady::time_point ANow, bool AReceived) {
@@ -93,7 +105,8 @@ void TUnitServer::Serve(TSteady::time_point ANow, bool AReceived) {
         FBuffer.clear();
         return;
     }
-    const bool quiet = ANow - FLastByte >= std::chrono::milliseconds(FOptions.GapMs);
+    // Quiet: nothing on the line for the gap, and nothing still travelling at a slow baud rate.
+    const bool quiet = !FInput.LastDue() && ANow - FLastByte >= std::chrono::milliseconds(FOptions.GapMs);
     if (FDiscarding) {
         FBuffer.clear();
         FDiscarding = !quiet;
@@ -274,6 +287,7 @@ void TUnitServer::Restart(bool ABootloader) {
     FLog.Note(ABootloader ? "restarting into the boot loader" : "restarting the application");
     FDeafUntil = TSteady::now() + std::chrono::milliseconds(FOptions.ResetMs);
     FBuffer.clear();
+    FInput.Clear();
     FDiscarding = false;
     FPort.DiscardInput();
 }

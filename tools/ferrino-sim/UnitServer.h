@@ -13,6 +13,7 @@
 #include "FaultInjector.h"
 #include "FirmwareStore.h"
 #include "InfoBlock.h"
+#include "PacedInput.h"
 #include "PtyPort.h"
 #include "SimOptions.h"
 #include "TerminalService.h"
@@ -36,6 +37,7 @@ private:
         bool EnterBootloader = false; // ... into the boot loader
     };
 
+    TSteady::duration WaitTime(TSteady::time_point ANow) const;
     void Serve(TSteady::time_point ANow, bool AReceived);
     void Handle(const TWireRequest& ARequest, std::span<const uint8_t> ARaw);
     TReply Answer(const TWireRequest& ARequest);
@@ -59,6 +61,7 @@ private:
     TWireSettings FWire;
     TInfoBlockSettings FInfo;
     TPtyPort FPort;
+    TPacedInput FInput;
     TFaultInjector FFaults;
     TExchangeLog FLog;
     TUnitModel FModel;
