@@ -1,7 +1,7 @@
 // Symbol lookup in a table of 10,000 symbols (ten units of 1,000), each a structure with
 // an array member: the last symbol of the last unit, by the name index and by a scan.
-#include "target/DebugInfoData.h"
-#include "target/DebugInfoSymbolLookup.h"
+#include "debuginfo/DebugInfoData.h"
+#include "debuginfo/DebugInfoSymbolLookup.h"
 
 #include <benchmark/benchmark.h>
 

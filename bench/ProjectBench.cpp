@@ -2,11 +2,11 @@
 // thread is not connected, nothing pending), with every item changed, and with steady
 // values (a test protocol whose reads return new or the same bytes, read by the real
 // communication thread).
+#include "base/RuntimeFolders.h"
 #include "comm/ComThread.h"
 #include "model/DataItemList.h"
 #include "model/ProjectList.h"
 #include "plugins/PluginProtocol.h"
-#include "settings/RuntimeFolders.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>

@@ -6,8 +6,8 @@
 #include "HostThread.h"
 #include "PXNotificationRouter.h"
 #include "RegionalSettings.h"
+#include "base/RuntimeFolders.h"
 #include "model/ProjectList.h"
-#include "settings/RuntimeFolders.h"
 
 #include <mutex>
 

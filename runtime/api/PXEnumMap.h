@@ -2,7 +2,7 @@
 // Interface enumerations to and from the model's own types. Values from outside that
 // the model does not know fall back to a fixed default instead of being cast blindly.
 #include "PxRuntimeApi.h"
-#include "model/ItemTypes.h"
+#include "base/ItemTypes.h"
 
 TPXItemDataType ToPXDataType(TItemDataType AType);
 TItemDataType FromPXDataType(TPXItemDataType AType);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Clock.h"
-#include "model/Identifiers.h"
+#include "base/Identifiers.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ComCommandParams.h"
-#include "model/Address.h"
-#include "model/ItemTypes.h"
+#include "base/Address.h"
+#include "base/ItemTypes.h"
 
 enum TComCollectionMode : uint8_t { cmRead = 0, cmBufferedRead = 1, cmWrite = 2 };
 

@@ -7,7 +7,7 @@
 #include "ComMessages.h"
 #include "ComThread.h"
 #include "IntfAppCodec.h"
-#include "model/Identifiers.h"
+#include "base/Identifiers.h"
 #include "plugins/PluginAppCodec.h"
 #include "plugins/PluginCallbacks.h"
 

@@ -6,5 +6,5 @@
 #include "ComCommandCode.h"
 #include "ComCommandParams.h"
 #include "ComCommandQueue.h"
-#include "ComEvents.h"
 #include "ComThread.h"
+#include "base/LogEvents.h"

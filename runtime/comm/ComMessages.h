@@ -1,8 +1,8 @@
 #pragma once
 // The kernel's user-facing texts by localization key, and the small formatting helpers
 // its messages and trace lines share.
-#include "ComEvents.h"
 #include "IntfPlugin.h"
+#include "base/LogEvents.h"
 
 #include <cstdint>
 #include <span>

@@ -19,11 +19,11 @@
 
 #include "ComCollection.h"
 #include "ComCommandQueue.h"
-#include "ComEvents.h"
 #include "ComHandOver.h"
 #include "TargetInfo.h"
-#include "model/Base.h"
-#include "model/ItemCollections.h"
+#include "base/Base.h"
+#include "base/ItemCollections.h"
+#include "base/LogEvents.h"
 #include "plugins/PluginCallbacks.h"
 
 class TComThread;

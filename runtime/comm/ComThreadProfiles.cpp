@@ -2,7 +2,7 @@
 #include "ComMessages.h"
 #include "ComThread.h"
 #include "PluginDriver.h"
-#include "model/Identifiers.h"
+#include "base/Identifiers.h"
 #include "plugins/PluginList.h"
 #include "plugins/PluginProtocol.h"
 #include "settings/ComProfiles.h"

@@ -8,7 +8,7 @@
 #include "ComMessages.h"
 #include "ComThread.h"
 #include "TextConv.h"
-#include "model/Identifiers.h"
+#include "base/Identifiers.h"
 #include "plugins/PluginProtocol.h"
 
 using ComMessages::AddressText;

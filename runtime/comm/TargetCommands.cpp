@@ -9,7 +9,7 @@
 #include "ComThread.h"
 #include "FileBytes.h"
 #include "IntfAppCodec.h"
-#include "model/Identifiers.h"
+#include "base/Identifiers.h"
 #include "plugins/PluginAppCodec.h"
 
 using ComMessages::Format;

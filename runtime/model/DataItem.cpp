@@ -1,8 +1,8 @@
 #include "DataItem.h"
 
 #include "DataItemList.h"
-#include "Identifiers.h"
 #include "ItemProject.h"
+#include "base/Identifiers.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #pragma once
 // A data item: one variable of the target's memory, given by symbol or address, with
 // its type, scaling and display format, its latest samples, and change reports.
-#include "Address.h"
-#include "Base.h"
-#include "ItemTypes.h"
 #include "RawCodec.h"
 #include "Value.h"
-#include "comm/ComEvents.h"
+#include "base/Address.h"
+#include "base/Base.h"
+#include "base/ItemTypes.h"
+#include "base/LogEvents.h"
 
 #include <cstdint>
 #include <functional>

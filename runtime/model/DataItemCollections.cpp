@@ -1,8 +1,8 @@
 // A data item's part in the project's read and write collections.
 #include "DataItem.h"
 #include "DataItemList.h"
-#include "ItemCollections.h"
 #include "ItemProject.h"
+#include "base/ItemCollections.h"
 
 void TDataItem::UpdateCollection() {
     TItemProject* project = Project();

@@ -1,8 +1,8 @@
 #include "DataItemList.h"
 
 #include "Clock.h"
-#include "ItemCollections.h"
 #include "ItemProject.h"
+#include "base/ItemCollections.h"
 #include "settings/Localization.h"
 
 TDataItemList::TDataItemList() : FUpdateTime(MilliSecondClock()) {

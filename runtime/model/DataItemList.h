@@ -2,10 +2,10 @@
 // An ordered list of data items that owns them: forwards their notifications, hands
 // them read data, collects parameters for writing, keeps an undo history, and exports
 // and imports their samples as delimited text.
-#include "Base.h"
 #include "CsvSettings.h"
 #include "DataItem.h"
-#include "comm/ComEvents.h"
+#include "base/Base.h"
+#include "base/LogEvents.h"
 
 #include <cstdint>
 #include <functional>

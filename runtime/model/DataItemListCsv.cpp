@@ -1,8 +1,8 @@
 // CSV export and import of a data item list's samples.
 #include "DataItemList.h"
 #include "FloatText.h"
-#include "Identifiers.h"
 #include "ItemText.h"
+#include "base/Identifiers.h"
 #include "settings/Localization.h"
 
 #include <fstream>

@@ -1,8 +1,8 @@
 // XML form of a data item list.
 #include "DataItemList.h"
-#include "Identifiers.h"
 #include "TextUtils.h"
 #include "Xml.h"
+#include "base/Identifiers.h"
 
 void TDataItemList::Load(TXmlNode& ANode) {
     ++FTrackChangesLock;

@@ -2,7 +2,7 @@
 
 #include "FileList.h"
 #include "Xml.h"
-#include "settings/SettingsUtils.h"
+#include "base/SettingsUtils.h"
 
 void TFileEntry::SetFileName(const std::string& AValue) {
     SetAndSignal(*this, FFileName, AValue);

@@ -1,7 +1,7 @@
 #pragma once
 // A file a project keeps (firmware images, debug-information files); the name may hold
 // path macros.
-#include "Base.h"
+#include "base/Base.h"
 
 #include <cstdint>
 #include <memory>

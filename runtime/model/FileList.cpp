@@ -2,7 +2,7 @@
 
 #include "Paths.h"
 #include "Xml.h"
-#include "settings/SettingsUtils.h"
+#include "base/SettingsUtils.h"
 
 #include <typeinfo>
 

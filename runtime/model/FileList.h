@@ -2,8 +2,8 @@
 // The file entries of one kind a project keeps, with a selected entry. Reports reach
 // OnUpdate only while the list is unlocked; changes made while it is locked become one
 // geFileListChanged at the unlock.
-#include "Base.h"
 #include "FileEntry.h"
+#include "base/Base.h"
 
 #include <cstdint>
 #include <functional>

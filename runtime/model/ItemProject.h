@@ -2,8 +2,8 @@
 // What data items and lists need from the project that owns their list: target
 // options, debug information, the communication thread's collections, privileges
 // and writes. The project implements it.
-#include "Address.h"
-#include "ItemTypes.h"
+#include "base/Address.h"
+#include "base/ItemTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -2,18 +2,18 @@
 
 #include "DataItemList.h"
 #include "FileBytes.h"
-#include "Identifiers.h"
-#include "PathMacros.h"
 #include "Paths.h"
 #include "PluginDriver.h"
 #include "ProjectList.h"
+#include "base/Identifiers.h"
+#include "base/PathMacros.h"
+#include "base/RuntimeFolders.h"
 #include "comm/ComCommandParams.h"
 #include "comm/ComThread.h"
 #include "plugins/PluginAppCodec.h"
 #include "plugins/PluginDebInfo.h"
 #include "plugins/PluginProtocol.h"
 #include "settings/Localization.h"
-#include "settings/RuntimeFolders.h"
 
 #include <algorithm>
 #include <cerrno>

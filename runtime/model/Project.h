@@ -2,17 +2,17 @@
 // One target system the library talks to: its data item lists, file entries, target
 // record, communication profiles and options, and the binding to the communication thread
 // that carries its commands and its read and write collections. Used on the host thread.
-#include "Base.h"
 #include "FileList.h"
 #include "ItemProject.h"
 #include "TargetInfo.h"
+#include "base/Base.h"
+#include "base/LogEvents.h"
 #include "comm/ComCommandCode.h"
-#include "comm/ComEvents.h"
+#include "debuginfo/DebugInfoWrapper.h"
 #include "plugins/PluginDebInfo.h"
 #include "settings/ComProfiles.h"
 #include "settings/PluginConfig.h"
 #include "settings/ProjectOptions.h"
-#include "target/DebugInfoWrapper.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "ProjectList.h"
 
 #include "DataItemList.h"
-#include "Identifiers.h"
 #include "Paths.h"
 #include "PluginDriver.h"
+#include "base/Identifiers.h"
 #include "comm/ComThread.h"
 #include "plugins/PluginAppCodec.h"
 #include "plugins/PluginDebInfo.h"

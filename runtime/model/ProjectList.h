@@ -3,10 +3,10 @@
 // four plug-in lists, routes every notification of threads and projects to its handlers
 // (the project group installs them) and runs the periodic delivery. Exactly one exists
 // while the library is loaded; the library's load and unload hooks create and destroy it.
-#include "Base.h"
 #include "ComThreadList.h"
 #include "Project.h"
-#include "comm/ComEvents.h"
+#include "base/Base.h"
+#include "base/LogEvents.h"
 #include "plugins/PluginList.h"
 #include "settings/ComProfiles.h"
 #include "settings/Settings.h"

@@ -3,10 +3,10 @@
 #include "DataItemList.h"
 #include "Project.h"
 #include "ProjectList.h"
+#include "base/RuntimeFolders.h"
 #include "comm/ComCommandParams.h"
 #include "comm/ComThread.h"
 #include "plugins/PluginAppCodec.h"
-#include "settings/RuntimeFolders.h"
 
 TProjectList* TProject::List() const {
     return FParent ? FParent : TProjectList::Instance();

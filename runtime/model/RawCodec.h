@@ -1,7 +1,7 @@
 #pragma once
 // Decoding and encoding one element of a data item in the target's memory image.
-#include "ItemTypes.h"
 #include "Value.h"
+#include "base/ItemTypes.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 #include "Paths.h"
 #include "TextUtils.h"
 #include "Xml.h"
-#include "model/Identifiers.h"
-#include "model/PathMacros.h"
-#include "settings/RuntimeFolders.h"
-#include "settings/SettingsUtils.h"
+#include "base/Identifiers.h"
+#include "base/PathMacros.h"
+#include "base/RuntimeFolders.h"
+#include "base/SettingsUtils.h"
 
 #include <algorithm>
 #include <filesystem>

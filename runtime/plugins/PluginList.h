@@ -5,7 +5,7 @@
 // the list's lock and lookups hand out shared references that keep a plug-in loaded while
 // it is in use, even after its entry was removed.
 #include "Plugin.h"
-#include "model/Base.h"
+#include "base/Base.h"
 
 #include <cstdint>
 #include <functional>

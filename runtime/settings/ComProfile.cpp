@@ -1,8 +1,8 @@
 #include "ComProfile.h"
 
 #include "ComProfiles.h"
-#include "SettingsUtils.h"
 #include "Xml.h"
+#include "base/SettingsUtils.h"
 
 TComProfile::TComProfile() {
     // A change in either configuration list is a change of the profile.

@@ -3,7 +3,7 @@
 // reached with, and how the communication thread behaves (retries, merging, reconnects).
 #include "PluginConfigs.h"
 #include "TargetInfo.h"
-#include "model/Base.h"
+#include "base/Base.h"
 
 #include <cstdint>
 #include <string>

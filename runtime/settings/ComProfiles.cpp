@@ -1,7 +1,7 @@
 #include "ComProfiles.h"
 
-#include "SettingsUtils.h"
 #include "Xml.h"
+#include "base/SettingsUtils.h"
 #include "plugins/PluginList.h"
 
 TComProfiles::TComProfiles() = default;

@@ -3,7 +3,7 @@
 // target system; exactly one profile per system is active after every activation.
 // Positions are counted among the profiles of one system (all profiles for a negative id).
 #include "ComProfile.h"
-#include "model/Base.h"
+#include "base/Base.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "GeneralOptions.h"
 
-#include "SettingsUtils.h"
 #include "Xml.h"
+#include "base/SettingsUtils.h"
 
 TGeneralOptions::TGeneralOptions() : FLastUpdateCheckDate(LocalNow()) {}
 

@@ -2,7 +2,7 @@
 // General options of the process-wide settings (stored and handed back; the runtime
 // itself acts on none of them).
 #include "DateTime.h"
-#include "model/Base.h"
+#include "base/Base.h"
 
 #include <cstdint>
 

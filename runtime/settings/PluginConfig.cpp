@@ -1,9 +1,9 @@
 #include "PluginConfig.h"
 
 #include "PluginConfigs.h"
-#include "SettingsUtils.h"
 #include "Xml.h"
-#include "model/Identifiers.h"
+#include "base/Identifiers.h"
+#include "base/SettingsUtils.h"
 
 TPluginConfig::TPluginConfig(const std::string& AName, const std::string& AID, const std::string& AConfig)
     : FID(NormalizeIdentifier(AID)), FConfig(AConfig), FName(AName) {}

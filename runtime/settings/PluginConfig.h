@@ -1,6 +1,6 @@
 #pragma once
 // One named configuration of one plug-in: the plug-in's identifier and its settings XML.
-#include "model/Base.h"
+#include "base/Base.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "PluginConfigs.h"
 
-#include "SettingsUtils.h"
 #include "TextUtils.h"
 #include "Xml.h"
+#include "base/SettingsUtils.h"
 #include "plugins/PluginList.h"
 
 TPluginConfigs::TPluginConfigs() = default;

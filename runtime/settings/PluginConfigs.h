@@ -1,7 +1,7 @@
 #pragma once
 // The configurations of the plug-ins of one kind, with a selected configuration.
 #include "PluginConfig.h"
-#include "model/Base.h"
+#include "base/Base.h"
 
 #include <cstdint>
 #include <string>

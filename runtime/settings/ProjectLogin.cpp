@@ -1,7 +1,7 @@
 #include "ProjectLogin.h"
 
-#include "SettingsUtils.h"
 #include "Xml.h"
+#include "base/SettingsUtils.h"
 
 #include <algorithm>
 

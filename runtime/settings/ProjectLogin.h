@@ -1,7 +1,7 @@
 #pragma once
 // The login a user keeps for one project file. The password lives in memory only: it is
 // never written to a settings document (it is asked again instead).
-#include "model/Base.h"
+#include "base/Base.h"
 
 #include <string>
 

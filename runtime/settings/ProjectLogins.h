@@ -1,7 +1,7 @@
 #pragma once
 // The logins kept per project file; entries whose project file is gone are dropped.
 #include "ProjectLogin.h"
-#include "model/Base.h"
+#include "base/Base.h"
 
 #include <string>
 

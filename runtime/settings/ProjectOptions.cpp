@@ -1,8 +1,8 @@
 #include "ProjectOptions.h"
 
-#include "SettingsUtils.h"
 #include "Xml.h"
-#include "model/Identifiers.h"
+#include "base/Identifiers.h"
+#include "base/SettingsUtils.h"
 
 void TProjectOptions::SetAddressWidth(int32_t AValue) {
     SetAndSignal(*this, FAddressWidth, AValue);

@@ -2,8 +2,8 @@
 // The project's target description: system, primary project, address width, bytes per
 // address, byte order, protocol use. System and primary project identifiers are changed
 // in two steps: a setter records a pending value, the project applies it when it rebinds.
-#include "model/Base.h"
-#include "model/ItemTypes.h"
+#include "base/Base.h"
+#include "base/ItemTypes.h"
 
 #include <cstdint>
 #include <functional>

@@ -15,7 +15,7 @@
 #include "RuntimeHost.h"
 #include "SimExchangeLog.h"
 #include "SimRunner.h"
-#include "target/DebugInfoWrapper.h"
+#include "debuginfo/DebugInfoWrapper.h"
 
 namespace {
 

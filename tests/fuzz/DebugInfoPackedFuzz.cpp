@@ -2,8 +2,8 @@
 // them or unpacking past the size cap; a stream that is taken is read and written again.
 // (Packing is left to the unit tests: the encoder's 8 MiB dictionary would cut the rate.)
 #include "Crc16.h"
-#include "target/DdiStream.h"
-#include "target/DebugInfoPackedImage.h"
+#include "debuginfo/DdiStream.h"
+#include "debuginfo/DebugInfoPackedImage.h"
 
 #include <vector>
 

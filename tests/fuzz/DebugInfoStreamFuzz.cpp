@@ -1,8 +1,8 @@
 // Any bytes given to the "DDI" stream reader are taken or refused, never read beyond
 // their end; what is taken can be marked, walked, looked up and written, and the written
 // stream reads back to the same stream.
-#include "target/DdiStream.h"
-#include "target/DebugInfoSymbolLookup.h"
+#include "debuginfo/DdiStream.h"
+#include "debuginfo/DebugInfoSymbolLookup.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "model/Identifiers.h"
-#include "model/PathMacros.h"
-#include "settings/RuntimeFolders.h"
+#include "base/Identifiers.h"
+#include "base/PathMacros.h"
+#include "base/RuntimeFolders.h"
 
 #include <gtest/gtest.h>
 

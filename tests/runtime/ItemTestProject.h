@@ -2,8 +2,8 @@
 // A project for data item tests and benchmarks: target options, debug symbols and
 // writes under the test's control, and one read and one write collection of the real
 // collection classes.
+#include "base/ItemCollections.h"
 #include "comm/ComCollection.h"
-#include "model/ItemCollections.h"
 #include "model/ItemProject.h"
 
 #include <map>

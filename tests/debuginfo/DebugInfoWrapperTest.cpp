@@ -1,6 +1,6 @@
 // The debug-information store as a project uses it: loading images and files, what is
 // logged, what is kept on failure, and the test loader plug-in loaded for real.
-#include "target/DebugInfoWrapper.h"
+#include "debuginfo/DebugInfoWrapper.h"
 #include "DebugInfoTestSupport.h"
 #include "TextConv.h"
 #include "plugins/PluginDebInfo.h"

@@ -1,9 +1,17 @@
 #include "Address.h"
 
-#include "IntText.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+// A part of an address text by the common integer rule; 0 when unreadable.
+int64_t AddressPart(std::string_view AText) {
+    int32_t value = 0;
+    return TryReadIntegerText(AText, value) ? value : 0;
+}
+} // namespace
 
 std::string AddressToText(const TAddress& address, bool bitField) {
     char buffer[40];
@@ -20,15 +28,15 @@ std::string AddressToText(const TAddress& address, bool bitField) {
 TAddress TextToAddress(std::string_view text) {
     TAddress result;
     const size_t dot = text.find('.');
-    result.Value = static_cast<uint32_t>(ReadCommonInt(text.substr(0, dot), 0));
+    result.Value = static_cast<uint32_t>(AddressPart(text.substr(0, dot)));
     if (dot == std::string_view::npos)
         return result;
     std::string_view rest = text.substr(dot + 1);
     const size_t colon = rest.find(':');
-    const int64_t offset = std::clamp<int64_t>(ReadCommonInt(rest.substr(0, colon), 0), 0, 63);
+    const int64_t offset = std::clamp<int64_t>(AddressPart(rest.substr(0, colon)), 0, 63);
     int64_t width = 1;
     if (colon != std::string_view::npos)
-        width = ReadCommonInt(rest.substr(colon + 1), 0);
+        width = AddressPart(rest.substr(colon + 1));
     result.BitOffset = static_cast<uint8_t>(offset);
     result.BitWidth = static_cast<uint8_t>(std::clamp<int64_t>(width, 1, 64 - offset));
     return result;

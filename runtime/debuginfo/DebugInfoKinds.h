@@ -4,7 +4,7 @@
 // Every table access goes through the checked accessors here: the structure may come
 // from a file, a backup or the unit itself, so no index or count is trusted.
 #include "IntfDebInfo.h"
-#include "model/ItemTypes.h"
+#include "base/ItemTypes.h"
 
 #include <cstdint>
 #include <span>

@@ -2,7 +2,7 @@
 // readers, which types are kept, and input that lies about its sizes.
 #include "Crc16.h"
 #include "DebugInfoTestSupport.h"
-#include "target/DebugInfoSymbolLookup.h"
+#include "debuginfo/DebugInfoSymbolLookup.h"
 
 #include <gtest/gtest.h>
 

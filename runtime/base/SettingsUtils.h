@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the settings classes: the setter rule, selection clamping and the
 // small XML writing and reading steps every settings document repeats.
+#include "Base.h"
 #include "XmlSettings.h"
-#include "model/Base.h"
 
 #include <algorithm>
 #include <cstdint>

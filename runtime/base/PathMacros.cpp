@@ -1,7 +1,7 @@
 #include "PathMacros.h"
 
+#include "RuntimeFolders.h"
 #include "TextUtils.h"
-#include "settings/RuntimeFolders.h"
 
 namespace {
 

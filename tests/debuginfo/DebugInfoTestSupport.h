@@ -2,9 +2,9 @@
 // Streams and images for the debug-information tests: the sample written by the store's
 // own writer, and hand-made byte sequences for hostile input.
 #include "DebugInfoSample.h"
-#include "target/DdiStream.h"
-#include "target/DebugInfoPackedImage.h"
-#include "target/DebugInfoTypeMarks.h"
+#include "debuginfo/DdiStream.h"
+#include "debuginfo/DebugInfoPackedImage.h"
+#include "debuginfo/DebugInfoTypeMarks.h"
 
 #include <cstdint>
 #include <initializer_list>

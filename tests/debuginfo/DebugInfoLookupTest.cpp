@@ -1,6 +1,6 @@
 // Symbol lookup against the hand-built sample: selectors, strides, units, failures.
 #include "DebugInfoTestSupport.h"
-#include "target/DebugInfoSymbolLookup.h"
+#include "debuginfo/DebugInfoSymbolLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // text cannot drive it into unbounded recursion.
 #include "DebugInfoSymbolIndex.h"
 #include "IntfDebInfo.h"
-#include "model/Address.h"
-#include "model/ItemTypes.h"
+#include "base/Address.h"
+#include "base/ItemTypes.h"
 
 #include <cstdint>
 #include <string>

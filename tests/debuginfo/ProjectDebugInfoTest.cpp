@@ -1,11 +1,11 @@
 // A project's debug information: loading from the target record and from the selected
 // file entry, the upload completion, bytes per address, and items bound by symbol.
 #include "DebugInfoTestSupport.h"
+#include "debuginfo/DebugInfoPackedImage.h"
 #include "model/DataItem.h"
 #include "model/DataItemList.h"
 #include "model/Project.h"
 #include "model/ProjectList.h"
-#include "target/DebugInfoPackedImage.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "DebugInfoSymbolLookup.h"
 #include "DebugInfoTypeMarks.h"
 #include "IntfDebInfo.h"
-#include "comm/ComEvents.h"
-#include "model/Base.h"
+#include "base/Base.h"
+#include "base/LogEvents.h"
 #include "plugins/PluginCallbacks.h"
 
 #include <cstdint>

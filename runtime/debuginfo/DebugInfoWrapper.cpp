@@ -5,8 +5,8 @@
 #include "FileBytes.h"
 #include "TextConv.h"
 #include "TextUtils.h"
+#include "base/Identifiers.h"
 #include "comm/ComMessages.h"
-#include "model/Identifiers.h"
 #include "plugins/PluginDebInfo.h"
 #include "settings/Localization.h"
 
