@@ -455,7 +455,7 @@ PX_EXPORT const char16_t* GetFileFilter(TPlgHandle AHandle) {
 
 #if PX_TEST_KIND == 4
 #ifdef PX_TEST_DEBUG_SYMBOLS
-#include "../../target/DebugInfoSample.h"
+#include "../../debuginfo/DebugInfoSample.h"
 #endif
 namespace {
 #ifndef PX_TEST_DEBUG_SYMBOLS
