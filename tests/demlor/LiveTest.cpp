@@ -1,5 +1,6 @@
 // The configurator against the unit simulator on a real pseudo-terminal.
 #include "../e2e/SimRunner.h"
+#include "DlgLogin.h"
 #include "ItemText.h"
 #include "MainFormFixture.h"
 
@@ -17,10 +18,7 @@ class Live : public MainFormFixture {
 protected:
     void SetUp() override {
         MainFormFixture::SetUp();
-        if (IsSkipped())
-            return;
-        if (!QFile::exists(QStringLiteral(PX_BIN_DIR "/ferrino-sim")))
-            GTEST_SKIP() << "ferrino-sim is not built";
+        ASSERT_TRUE(QFile::exists(QStringLiteral(PX_BIN_DIR "/ferrino-sim"))) << "ferrino-sim is not built";
     }
     void TearDown() override {
         MainFormFixture::TearDown();

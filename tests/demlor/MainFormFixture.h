@@ -22,8 +22,8 @@ struct TShownMessage {
 class MainFormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!DeliverablesBuilt())
-            GTEST_SKIP() << "the runtime and all three plug-ins must be built first";
+        // Our own libraries are part of the build: without one the test fails, never skips.
+        ASSERT_TRUE(DeliverablesBuilt()) << "the runtime and all three plug-ins must be built first";
         FPrevious = SetMessageHook([this](TMsgIcon Icon, const QString& Text) {
             FMessages.push_back({Icon, Text});
             return Icon == TMsgIcon::Question ? FAnswer : TMsgAnswer::Ok;
@@ -38,7 +38,6 @@ protected:
         return TAppPaths::Make(ProgramFolder, FHome.path() + "/Documents", FHome.path() + "/config");
     }
 
-    // The window needs every plug-in; a checkout that does not build one yet cannot start it.
     static bool DeliverablesBuilt() {
         for (const char* name : {"px_runtime.so", "drvcom.so", "prtqmk.so", "appcodecqm_qmf.so"})
             if (!QFile::exists(QStringLiteral(PX_BIN_DIR "/") + name))

@@ -1,5 +1,8 @@
 #include "Priorities.h"
 
+#include "Conversions.h"
+#include "DeviceMap.h"
+
 #include <QStringList>
 
 bool CheckPriorities(const std::array<TOutputPriority, 12>& Outputs, bool SumOfPhases) {
@@ -29,4 +32,15 @@ QString PrioritiesMessage() {
         QStringLiteral("how phases are distributed over active outputs."),
     }
         .join('\n');
+}
+
+bool CheckPriorities(const TDeviceMap& Map, bool SumOfPhases) {
+    std::array<TOutputPriority, KOutputCount> outputs{};
+    for (int i = 0; i < KOutputCount; ++i) {
+        outputs[static_cast<size_t>(i)].Prio =
+            static_cast<int>(RoundEven(Map.OutputItem("Prio", i)->Value()));
+        outputs[static_cast<size_t>(i)].Phase =
+            static_cast<int>(RoundEven(Map.OutputItem("Phase", i)->Value()));
+    }
+    return CheckPriorities(outputs, SumOfPhases);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The configurator's message box: application title as caption, our own button captions.
 // A hook lets tests answer boxes without a user.
+#include "Messages.h"
+
 #include <QString>
 
 #include <functional>
 
 class QWidget;
 
-enum class TMsgIcon { Stop, Information, Question };
 enum class TMsgAnswer { Ok, Yes, No };
 
 // Stop and information boxes have one OK button; question boxes Yes (default) and No, where

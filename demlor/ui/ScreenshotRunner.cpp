@@ -5,11 +5,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
 namespace {
 constexpr int KTickMs = 100;
+
+// Pages sit in scroll areas; the picture is named after the page.
+QString PageName(QWidget* Tab) {
+    const auto* area = qobject_cast<QScrollArea*>(Tab);
+    return area && area->widget() ? area->widget()->objectName() : Tab->objectName();
+}
 constexpr int KMaxTicks = 300; // give up waiting for live values after 30 s
 } // namespace
 
@@ -51,7 +58,7 @@ void TScreenshotRunner::Capture() {
         const QString name = QStringLiteral("%1/%2-%3.png")
                                  .arg(FFolder)
                                  .arg(i + 1, 2, 10, QLatin1Char('0'))
-                                 .arg(pages->widget(i)->objectName());
+                                 .arg(PageName(pages->widget(i)));
         if (FForm.grab().save(name))
             ++saved;
     }

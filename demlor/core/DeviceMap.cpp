@@ -1,5 +1,9 @@
 #include "DeviceMap.h"
 
+#include "Conversions.h"
+
+#include <algorithm>
+
 namespace {
 
 constexpr TPXItemUsage V = pxduValue;
@@ -149,6 +153,29 @@ int32_t DigitsOf(double Mul) {
     return Mul < 1 ? 2 : 1;
 }
 
+TLimits TypeLimits(TPXItemDataType Type) {
+    switch (Type) {
+    case pxdtU8:
+        return {0, UINT8_MAX};
+    case pxdtI16:
+        return {INT16_MIN, INT16_MAX};
+    case pxdtU16:
+        return {0, UINT16_MAX};
+    case pxdtI32:
+        return {INT32_MIN, INT32_MAX};
+    default:
+        return {0, UINT32_MAX};
+    }
+}
+
+TLimits LimitsOfIdent(const QString& Ident, TPXItemDataType Type) {
+    const QByteArray ident = Ident.toLatin1();
+    for (const TFieldLimits& field : KFieldLimits)
+        if (ident == field.Ident)
+            return field.Limits;
+    return TypeLimits(Type);
+}
+
 } // namespace
 
 TDeviceMap::TDeviceMap(TPXDataItemList& DataItems) : FDataItems(DataItems) {}
@@ -171,6 +198,7 @@ TPXDataItem* TDeviceMap::AddItem(const QString& AIdent, uint32_t AAddress, int32
     if (!AIdent.isEmpty())
         FByIdent.insert(AIdent, raw);
     FByHandle.insert(raw->Handle(), raw);
+    FLimits.insert(raw, LimitsOfIdent(AIdent, ADataType));
     FDataItemList.push_back({AIdent, std::move(item)});
     return raw;
 }
@@ -270,4 +298,11 @@ void TDeviceMap::CreateStatisticsItems() {
 
 TPXDataItem* TDeviceMap::OutputItem(const char* Name, int Index) const {
     return ByIdent(OutputIdent(QString::fromLatin1(Name), Index));
+}
+
+void TDeviceMap::SetRaw(TPXDataItem* Item, double Raw) const {
+    if (!Item)
+        return;
+    const TLimits limits = LimitsOf(Item);
+    Item->SetValue(static_cast<double>(std::clamp(RoundEven(Raw), limits.Min, limits.Max)));
 }

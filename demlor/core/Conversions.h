@@ -2,6 +2,7 @@
 // Text <-> number conversions and the range checks of the configurator's edit fields.
 // Power and energy are held in hundredths (raw item units); texts follow the user's locale.
 #include <QString>
+#include <QTime>
 
 #include <cstdint>
 #include <optional>
@@ -29,3 +30,9 @@ double Energy2Value(double Energy, double Multiplier);
 
 // Round half to even, as everywhere in the system.
 int64_t RoundEven(double Value);
+
+// A time of day in the user's long time format without a time-zone name: the unit's clock
+// and the computer's are both local times.
+QString TimeText(const QTime& Time);
+// Reads a number text in either decimal separator; nothing for text that is not a number.
+std::optional<double> ReadNumber(const QString& Text);

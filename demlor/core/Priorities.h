@@ -13,3 +13,7 @@ struct TOutputPriority {
 // "sum of all phases" every output counts as phase 0.
 bool CheckPriorities(const std::array<TOutputPriority, 12>& Outputs, bool SumOfPhases);
 QString PrioritiesMessage();
+
+class TDeviceMap;
+// The check on the priority and phase items of the twelve outputs.
+bool CheckPriorities(const TDeviceMap& Map, bool SumOfPhases);

@@ -2,6 +2,7 @@
 // The unit's variables as runtime data items at fixed addresses. The identifier (Title) of an
 // item names its element in configuration files, so identifiers and creation order are part of
 // the file format.
+#include "Defaults.h"
 #include "px_rtl_caller.h"
 
 #include <QHash>
@@ -54,6 +55,11 @@ public:
     // Items of output i (i = 0 ... 11) by name ("Func", "TimeOn", ...).
     TPXDataItem* OutputItem(const char* Name, int Index) const;
 
+    // The limits of an edit field showing the item, else those of its data type.
+    TLimits LimitsOf(const TPXDataItem* Item) const { return FLimits.value(Item, TLimits{}); }
+    // Every number reaches an item through here: rounded half to even and clamped to its limits.
+    void SetRaw(TPXDataItem* Item, double Raw) const;
+
 private:
     void CreateMainItems();
     void CreateOutputItems(int Index);
@@ -67,4 +73,5 @@ private:
     std::vector<TEntry> FDataItemList;
     QHash<QString, TPXDataItem*> FByIdent;
     QHash<IPXDataItem, TPXDataItem*> FByHandle;
+    QHash<const TPXDataItem*, TLimits> FLimits;
 };

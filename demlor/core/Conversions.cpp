@@ -1,6 +1,7 @@
 #include "Conversions.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ std::optional<double> ReadFloat(QString Text) {
     return value;
 }
 
-std::optional<double> ReadInteger(const QString& Text) {
+std::optional<double> ReadIntegerText(const QString& Text) {
     bool ok = false;
     const qlonglong value = Text.trimmed().toLongLong(&ok);
     if (!ok)
@@ -88,7 +89,7 @@ int64_t String2PowerEnergy(const QString& AText, int64_t AMin, int64_t AMax) {
 }
 
 int64_t String2Integer(const QString& AText, int64_t AMin, int64_t AMax) {
-    const double value = ReadInteger(StripTrailingNonDigits(AText)).value_or(0.0);
+    const double value = ReadIntegerText(StripTrailingNonDigits(AText)).value_or(0.0);
     return ClampRound(value, AMin, AMax);
 }
 
@@ -129,4 +130,16 @@ double Energy2Value(double Energy, double Multiplier) {
     if (Multiplier == 0)
         return 0;
     return static_cast<double>(RoundEven(Energy / Multiplier)) / 100.0;
+}
+
+std::optional<double> ReadNumber(const QString& Text) {
+    return ReadFloat(Text);
+}
+
+QString TimeText(const QTime& Time) {
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    // Drop the zone field ("t" ... "tttt") and the blanks around it.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+    format.replace(zone, QStringLiteral(" "));
+    return Time.toString(format.trimmed());
 }

@@ -2,11 +2,10 @@
 #include "Language.h"
 #include "Main.h"
 #include "MessageBox.h"
+#include "OtherPage.h"
 #include "PluginDefaults.h"
 #include "XmlFiles.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -75,13 +74,13 @@ void TMainForm::ReadSettings() {
         FLanguage = IsKnownLanguage(name) ? name : QString();
     }
     if (const auto reset = ReadInt(root->FindChild("reset")))
-        CBReset->setChecked(*reset != 0);
+        FOtherPage->SetResetOnWrite(*reset != 0);
     if (const TXmlNode* node = root->FindChild("default_tab"))
         FDefaultTab = std::clamp(ReadInt(node).value_or(FTabOutputs), 0, PCConfig->count() - 1);
     if (const TXmlNode* node = root->FindChild("was_connected"))
-        FWasConnected = ReadInt(node).value_or(0) != 0;
+        FSession.SetWasConnected(ReadInt(node).value_or(0) != 0);
     if (const TXmlNode* node = root->FindChild("login_user"))
-        FLogin.Username = TextOf(node);
+        FSession.SetLogin({TextOf(node), QString()});
     const TXmlNode* drivers = root->FindChild("device_drivers");
     if (!drivers)
         return;
@@ -89,13 +88,13 @@ void TMainForm::ReadSettings() {
         if (driver->Name() != "device_driver")
             continue;
         const TXmlNode* path = driver->FindChild("path");
-        const int32_t index = path ? FDrivers->Find(path->AsDisplayString()) : -1;
+        const int32_t index = path ? FSession.Drivers()->Find(path->AsDisplayString()) : -1;
         const TXmlNode* config = driver->FindChild(KDriverConfigRoot);
         if (index < 0 || !config)
             continue;
         TXml part(TXmlDialect::Configurator);
         part.Nodes().Add(config->Name())->Assign(*config);
-        FDrivers->LoadConfig(index, part.Text());
+        FSession.Drivers()->LoadConfig(index, part.Text());
     }
 }
 
@@ -106,18 +105,18 @@ void TMainForm::WriteSettings() {
     AddText(root, "open_folder", FolderOf(FLastOpenFile, FOpenFolder));
     AddText(root, "save_folder", FolderOf(FLastSaveFile, FSaveFolder));
     AddText(root, "language", FLanguage);
-    AddText(root, "reset", CBReset->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    AddText(root, "reset", FOtherPage->ResetOnWrite() ? QStringLiteral("1") : QStringLiteral("0"));
     AddText(root, "default_tab", QString::number(FDefaultTab));
-    AddText(root, "was_connected", FWasConnected ? QStringLiteral("1") : QStringLiteral("0"));
+    AddText(root, "was_connected", FSession.WasConnected() ? QStringLiteral("1") : QStringLiteral("0"));
     TXmlNode* drivers = root->Children().Add("device_drivers");
     try {
-        const int32_t count = FDrivers->Count();
+        const int32_t count = FSession.Drivers()->Count();
         for (int32_t i = 0; i < count; ++i) {
             TXmlNode* driver = drivers->Children().Add("device_driver");
-            AddText(driver, "path", QString::fromStdString(FDrivers->Id(i)));
+            AddText(driver, "path", QString::fromStdString(FSession.Drivers()->Id(i)));
             std::string config;
             TXml part(TXmlDialect::Configurator);
-            if (FDrivers->SaveConfig(i, config) && part.TrySetText(config))
+            if (FSession.Drivers()->SaveConfig(i, config) && part.TrySetText(config))
                 for (const auto& node : part.Nodes())
                     AddCopy(driver, *node);
         }
@@ -125,7 +124,7 @@ void TMainForm::WriteSettings() {
         Log(llError, QString::fromUtf8(e.what()));
     }
     // The user name only: a password is never written.
-    AddText(root, "login_user", FLogin.Username);
+    AddText(root, "login_user", FSession.Login().Username);
     QString error;
     if (!SaveXmlFile(xml, FPaths.SettingsFile, &error))
         ShowMessage(this, TMsgIcon::Stop,
@@ -134,11 +133,12 @@ void TMainForm::WriteSettings() {
 
 // The serial port given on the command line replaces the port of the driver's configuration.
 void TMainForm::ApplyPortOption() {
-    if (FPortOption.isEmpty() || FIndDrvUSB < 0)
+    const int32_t driver = FSession.DriverIndex();
+    if (FPortOption.isEmpty() || driver < 0)
         return;
     std::string config;
     QString text = QString::fromLatin1(KDefaultDriverConfig);
-    if (FDrivers->SaveConfig(FIndDrvUSB, config) &&
+    if (FSession.Drivers()->SaveConfig(driver, config) &&
         config.find("<serial_driver_configuration") != std::string::npos)
         text = QString::fromStdString(config);
     TXml xml(TXmlDialect::Configurator);
@@ -148,7 +148,7 @@ void TMainForm::ApplyPortOption() {
     if (!port)
         port = xml.Root()->Children().Add("port");
     port->SetAsDisplayString(FPortOption.toStdString());
-    FDrivers->LoadConfig(FIndDrvUSB, xml.Text());
+    FSession.Drivers()->LoadConfig(driver, xml.Text());
 }
 
 void TMainForm::ApplyLanguage() {
@@ -156,5 +156,5 @@ void TMainForm::ApplyLanguage() {
         FLanguage = SystemLanguage();
     const int choice = LanguageChoice(FLanguage);
     if (choice >= 0)
-        CoBLanguage->setCurrentIndex(choice);
+        FOtherPage->SetLanguageIndex(choice);
 }

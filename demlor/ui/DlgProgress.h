@@ -3,6 +3,7 @@
 // at least one runs. Starting an operation that is already shown reuses its frame.
 #include <QDialog>
 #include <QMap>
+#include <QTimer>
 
 class QLabel;
 class QProgressBar;
@@ -28,4 +29,5 @@ private:
     QVBoxLayout* FLayout;
     QMap<QString, TFrame> FFrames;
     int FLevel = 0;
+    QTimer FHide;
 };

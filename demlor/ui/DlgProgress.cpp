@@ -4,13 +4,18 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QVBoxLayout>
 
 TProgressForm::TProgressForm(QWidget* Parent) : QDialog(Parent), FLayout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(ApplicationTitle());
     setMinimumWidth(360);
+    FHide.setSingleShot(true);
+    FHide.setInterval(100);
+    connect(&FHide, &QTimer::timeout, this, [this] {
+        if (FFrames.isEmpty())
+            hide();
+    });
 }
 
 TProgressForm::TFrame& TProgressForm::FrameOf(const QString& Operation) {
@@ -35,6 +40,7 @@ void TProgressForm::Start(const QString& Operation, const QString& Text, int Ste
     frame.Bar->setValue(0);
     frame.Caption->setText(Text);
     ++FLevel;
+    FHide.stop();
     show();
     repaint();
 }
@@ -54,12 +60,11 @@ void TProgressForm::Stop(const QString& Operation) {
         delete it->Widget;
         FFrames.erase(it);
     }
-    if (--FLevel <= 0) {
-        FLevel = 0;
-        QThread::msleep(100);
-    }
-    if (FFrames.isEmpty())
-        hide();
-    else
+    FLevel = std::max(FLevel - 1, 0);
+    if (!FFrames.isEmpty()) {
         adjustSize();
+        return;
+    }
+    // The full bar stays in view for a moment; a timer, so the window never stops.
+    FHide.start();
 }

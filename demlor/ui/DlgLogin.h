@@ -1,15 +1,12 @@
 #pragma once
 // Asks the user for the credentials a unit wants when it refused the configured ones.
+#include "Messages.h"
+
 #include <QString>
 
 #include <functional>
 
 class QWidget;
-
-struct TLoginCredentials {
-    QString Username;
-    QString Password;
-};
 
 // False when the user cancels.
 bool AskLogin(QWidget* Parent, const QString& TargetName, TLoginCredentials& Credentials);

@@ -1,0 +1,28 @@
+#pragma once
+// Configuration files (*.dmr, root ferrino_settings): one element per identified item of the
+// device map, in its order, holding the item's display string.
+#include <QString>
+#include <QStringList>
+
+class TDeviceMap;
+class TPXDataItem;
+
+QString ConfigFileFilter();
+
+struct TConfigLoadResult {
+    bool Ok = false;
+    QString Error;       // why nothing was loaded
+    QStringList Ignored; // elements whose number could not be read
+};
+
+// Numbers are clamped to the item's limits before they reach it; a file that is not a
+// configuration changes nothing.
+TConfigLoadResult LoadConfigFile(const TDeviceMap& Map, const QString& FileName);
+bool SaveConfigFile(const TDeviceMap& Map, const QString& FileName, QString* Error);
+
+// The text an item stands for in a file, and the way back.
+QString ItemFileText(const TDeviceMap& Map, TPXDataItem& Item);
+bool SetItemFileText(const TDeviceMap& Map, TPXDataItem& Item, const QString& Text);
+
+// Characters XML 1.0 forbids (controls other than tab, line feed and carriage return) left out.
+QString XmlSafeText(const QString& Text);

@@ -1,0 +1,48 @@
+#pragma once
+// The interface every page, panel and (later) frame of the main window shares. A page owns its
+// widgets and its items: it binds the items it shows in Initialize, turns its controls into
+// item values in CollectData, gives its items their factory values in SetDefaults and takes
+// its texts from a language document in Localize. The window only walks the list of pages.
+#include <QWidget>
+
+class TConnectionSession;
+class TDeviceMap;
+class TItemBindings;
+class TXmlNode;
+
+struct TPageContext {
+    TConnectionSession& Session;
+    TDeviceMap& Map;
+    TItemBindings& Bindings;
+};
+
+// What the idle pass tells the pages.
+struct TIdleState {
+    bool SumOfPhases = false; // regulation mode "sum of all phases"
+    bool Connected = false;
+};
+
+class TPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPage(const char* Name, const QString& Caption = QString(), QWidget* Parent = nullptr);
+    // Tab caption; empty for panels outside the page control.
+    const QString& Caption() const { return FCaption; }
+
+    virtual void Initialize(TPageContext& Context);
+    virtual void IdleUpdate(const TIdleState& State);
+    virtual void CollectData();
+    virtual void SetDefaults();
+    virtual void Localize(const TXmlNode* Language);
+
+signals:
+    // Something on the page changed that the next idle pass should see.
+    void Changed();
+
+protected:
+    TPageContext& Context() const { return *FContext; }
+
+private:
+    QString FCaption;
+    TPageContext* FContext = nullptr;
+};

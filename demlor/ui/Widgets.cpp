@@ -1,0 +1,89 @@
+#include "Widgets.h"
+
+#include "Conversions.h"
+#include "px_rtl_caller.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmapCache>
+
+QGroupBox* MakeGroup(const char* Name, const QString& Title) {
+    auto* box = new QGroupBox(Title);
+    box->setObjectName(QString::fromLatin1(Name));
+    return box;
+}
+
+QLineEdit* MakeField(const char* Name, bool ReadOnly) {
+    auto* field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(Name));
+    field->setReadOnly(ReadOnly);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00 kWh")) + 12);
+    return field;
+}
+
+QComboBox* MakeChooser(const char* Name, const QStringList& Choices) {
+    auto* chooser = new QComboBox;
+    chooser->setObjectName(QString::fromLatin1(Name));
+    chooser->addItems(Choices);
+    return chooser;
+}
+
+QLabel* MakeLamp(const char* Name) {
+    auto* lamp = new QLabel;
+    lamp->setObjectName(QString::fromLatin1(Name));
+    const int size = lamp->fontMetrics().height();
+    lamp->setFixedSize(size, size);
+    lamp->setScaledContents(true);
+    SetLamp(lamp, "LED_OFF");
+    return lamp;
+}
+
+void SetLamp(QLabel* Lamp, const char* Image) {
+    const QString name = QString::fromLatin1(Image);
+    if (Lamp->property("image").toString() == name)
+        return;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(name, &pixmap)) {
+        pixmap = QPixmap(QStringLiteral(":/") + name);
+        QPixmapCache::insert(name, pixmap);
+    }
+    Lamp->setPixmap(pixmap);
+    Lamp->setProperty("image", name);
+}
+
+void AddFieldCheck(QLineEdit* Field, std::function<QString(const QString&)> Check) {
+    QObject::connect(Field, &QLineEdit::editingFinished, Field,
+                     [Field, Check = std::move(Check)] { Field->setText(Check(Field->text())); });
+}
+
+void SetText(QLineEdit* Field, const QString& Text) {
+    if (Field->text() != Text)
+        Field->setText(Text);
+}
+
+void SetTextColour(QWidget* Widget, const QColor& Colour) {
+    if (Widget->property("colour").value<QColor>() == Colour)
+        return;
+    QPalette palette = Widget->palette();
+    palette.setColor(QPalette::Text, Colour);
+    palette.setColor(QPalette::WindowText, Colour);
+    Widget->setPalette(palette);
+    // The application stylesheet sets text colours too; the widget's own rule wins over it.
+    Widget->setStyleSheet(QStringLiteral("color: %1;").arg(Colour.name()));
+    Widget->setProperty("colour", Colour);
+}
+
+void SelectChoice(QComboBox* Chooser, double Value, int NoChoice) {
+    const int64_t index = RoundEven(Value);
+    const int choice =
+        index >= 0 && index < Chooser->count() && index < NoChoice ? static_cast<int>(index) : -1;
+    if (Chooser->currentIndex() != choice)
+        Chooser->setCurrentIndex(choice);
+}
+
+QString WithUnit(TPXDataItem& Item, const QString& Unit) {
+    return QString::fromStdString(Item.ValueAsText()) + ' ' + Unit;
+}

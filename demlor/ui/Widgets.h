@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers the pages share to build and fill their controls.
+#include <QColor>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+class TPXDataItem;
+
+// Colours of the status display and the value fields.
+namespace Colours {
+inline const QColor ButtonFace = QColor(0xF0, 0xF0, 0xF0);
+inline const QColor Yellow = Qt::yellow;
+inline const QColor Lime = QColor(0x00, 0xFF, 0x00);
+inline const QColor Red = Qt::red;
+inline const QColor Blue = Qt::blue;
+inline const QColor Green = QColor(0x00, 0x80, 0x00);
+} // namespace Colours
+
+QGroupBox* MakeGroup(const char* Name, const QString& Title);
+QLineEdit* MakeField(const char* Name, bool ReadOnly);
+QComboBox* MakeChooser(const char* Name, const QStringList& Choices);
+QLabel* MakeLamp(const char* Name);
+// "LED_OFF", "LED_RED", ... from the resources.
+void SetLamp(QLabel* Lamp, const char* Image);
+// The field's text is normalised by Check when the user leaves it.
+void AddFieldCheck(QLineEdit* Field, std::function<QString(const QString&)> Check);
+// Sets the text only when it differs, so an unchanged value costs no repaint.
+void SetText(QLineEdit* Field, const QString& Text);
+void SetTextColour(QWidget* Widget, const QColor& Colour);
+// Choice round(Value); values from NoChoice on (and negative ones) select nothing.
+void SelectChoice(QComboBox* Chooser, double Value, int NoChoice);
+QString WithUnit(TPXDataItem& Item, const QString& Unit);

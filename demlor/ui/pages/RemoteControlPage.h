@@ -1,0 +1,18 @@
+#pragma once
+// "Remote Control": shown instead of the other pages while the unit runs as a remote-control
+// module.
+#include "Page.h"
+
+class QLabel;
+class QLineEdit;
+
+class TRemoteControlPage : public TPage {
+    Q_OBJECT
+public:
+    TRemoteControlPage();
+    void Initialize(TPageContext& Context) override;
+
+private:
+    QLineEdit *EDRCFWType{}, *EDRCFWVersion{}, *EDRCSN{};
+    QLabel* IMRCLink{};
+};
