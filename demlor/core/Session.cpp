@@ -202,8 +202,8 @@ void TConnectionSession::PollLink() {
             SetState(TSessionState::Online);
     }
     // A connection that ended also ends a write in progress, so Write never stays disabled.
-    if (link.Status == pxcsDisconnected && before != pxcsDisconnected)
-        EndWrite();
+    if (link.Status == pxcsDisconnected && before != pxcsDisconnected && Writing())
+        WriteFailed();
     if (link.Status == pxcsDisconnected && !link.Queued)
         SetState(TSessionState::Offline);
     // An unchanged version raises no update: check the first one the unit sent here.
@@ -395,14 +395,20 @@ void TConnectionSession::CheckFirmware(TPXDataItem& Item) {
     emit LinkChanged(FLink);
 }
 
+bool TConnectionSession::WriteStepDone(TSessionState Step, TPXRetCode ReturnCode) {
+    if (FState != Step)
+        return false;
+    if (ReturnCode != pxrcOk) {
+        WriteFailed();
+        return false;
+    }
+    return true;
+}
+
 void TConnectionSession::OnWrite(TPXRetCode ReturnCode) {
     Guarded("EventWrite", [&] {
-        if (FState != TSessionState::WriteUnlock)
+        if (!WriteStepDone(TSessionState::WriteUnlock, ReturnCode))
             return;
-        if (ReturnCode != pxrcOk) {
-            WriteFailed();
-            return;
-        }
         SetState(TSessionState::WriteParams);
         FDataItems->TriggerWrite();
         FProject->CmdWriteAllParams();
@@ -412,12 +418,8 @@ void TConnectionSession::OnWrite(TPXRetCode ReturnCode) {
 
 void TConnectionSession::OnWriteAllParams(TPXRetCode ReturnCode) {
     Guarded("EventWriteAllParams", [&] {
-        if (FState != TSessionState::WriteParams)
+        if (!WriteStepDone(TSessionState::WriteParams, ReturnCode))
             return;
-        if (ReturnCode != pxrcOk) {
-            WriteFailed();
-            return;
-        }
         SetState(TSessionState::WriteStore);
         FDeviceMap->FDItemEEWriteConfig->SetWriteDelayMS(FResetUnit ? 5000 : 1000);
         FDeviceMap->FDItemEEWriteConfig->SetValueToWriteAsInt(1);
@@ -427,12 +429,8 @@ void TConnectionSession::OnWriteAllParams(TPXRetCode ReturnCode) {
 
 void TConnectionSession::OnWriteAndWait(TPXRetCode ReturnCode) {
     Guarded("EventWriteAndWait", [&] {
-        if (FState != TSessionState::WriteStore)
+        if (!WriteStepDone(TSessionState::WriteStore, ReturnCode))
             return;
-        if (ReturnCode != pxrcOk) {
-            WriteFailed();
-            return;
-        }
         emit ProgressAdvanced(KWriteOperation, 0);
         // The pause before the closing read runs on a timer, not on the window's thread.
         SetState(TSessionState::WriteSettle);

@@ -117,6 +117,8 @@ private:
     void PollLink();
     void EndWrite();
     void WriteFailed();
+    // True when Step is the write step in progress and it succeeded; a failure ends the write.
+    bool WriteStepDone(TSessionState Step, TPXRetCode ReturnCode);
     void CheckFirmware(TPXDataItem& Item);
     void OnError(TPXErrorCode ErrorCode, const std::string& Text);
     void OnProgress(TPXProgressEvent EventCode, int32_t Value, const std::string& Text);

@@ -1,9 +1,12 @@
 #include "ItemText.h"
 #include "MainFormFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -18,7 +21,7 @@ void FillItems(TDeviceMap& Map) {
         TPXDataItem& item = *entry.Item;
         ++n;
         if (item.Count() < 2)
-            item.SetValue(n % 2 == 0 ? 1 : 2 + n % 90);
+            Map.SetRaw(&item, n % 2 == 0 ? 1 : 2 + n % 90); // inside the item's limits, as collected
         else if (item.Format() == pxdfAscii)
             TextToItem(item, QStringLiteral("N%1&<x>").arg(n % 100));
         else
@@ -117,6 +120,141 @@ TEST_F(ConfigFile, DefaultsAndCollect) {
     map.FDItemTimeZone->SetValue(30);
     Pump(50);
     EXPECT_EQ(Find<QComboBox>("CoBTimeZone")->currentIndex(), -1);
+}
+
+// A display string never puts a character into a file that XML forbids (the unit's type is a
+// zero byte until a unit has been read).
+TEST_F(ConfigFile, SavedFilesAreWellFormedXml) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.IsLoaded());
+    TDeviceMap& map = *form.DeviceMap();
+    const QString name = FHome.path() + "/plain.dmr";
+    auto wellFormed = [&](const char* When) {
+        ASSERT_TRUE(form.Save(name)) << When;
+        const QByteArray saved = ReadFile(name);
+        EXPECT_FALSE(saved.contains('\0')) << When;
+        QXmlStreamReader reader(saved);
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError()) << When << ": " << reader.errorString().toStdString();
+    };
+    wellFormed("after start-up");
+    form.SetDefaults();
+    wellFormed("after defaults");
+    map.OutputItem("Name", 0)->SetValuesAsInt(1, 0);
+    map.OutputItem("Name", 0)->SetValuesAsInt(0, 'A');
+    map.OutputItem("Name", 0)->SetValuesAsInt(2, 1);
+    wellFormed("with control characters in a name");
+}
+
+// Numbers from a file reach an item only inside the limits of its field, or of its type.
+TEST_F(ConfigFile, LoadedNumbersAreClampedToTheItemLimits) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.IsLoaded());
+    const struct {
+        const char* Element;
+        const char* Text;
+        int64_t Raw;
+    } cases[] = {
+        {"PowerOffset", "1e300", 1000},
+        {"PowerOffset", "-1e300", -8000},
+        {"PowerOffset", "-0,25", -25},
+        {"DelayTimeTD", "1e300", 10800},
+        {"DelayTimeTD", "5", 60},
+        {"TimeZone", "1e300", 255},
+        {"Latitude", "40000", 80},
+        {"Longitude", "-999", -180},
+        {"IDir1", "-7", 0},
+        {"FB1Impulses", "2.6", 10},
+        {"IMul", "0", 1},
+        {"SetYear", "70000", 65535},
+        {"TDProductionLimit", "0.004", 1},
+        {"SN", "0x0000BEEF", 0xBEEF},
+    };
+    const QString name = FHome.path() + "/limits.dmr";
+    for (const auto& c : cases) {
+        WriteFile(name, QStringLiteral("<ferrino_settings><%1>%2</%1></ferrino_settings>")
+                            .arg(QLatin1String(c.Element), QLatin1String(c.Text))
+                            .toUtf8());
+        ASSERT_TRUE(form.Load(name)) << c.Element;
+        EXPECT_EQ(form.DeviceMap()->ByIdent(QLatin1String(c.Element))->ValueAsInt(), c.Raw)
+            << c.Element << " " << c.Text;
+    }
+    // Text that is no number leaves the item alone and says so in the log.
+    WriteFile(name, "<ferrino_settings><DelayTimeTD>soon</DelayTimeTD></ferrino_settings>");
+    ASSERT_TRUE(form.Load(name));
+    EXPECT_EQ(form.DeviceMap()->FDItemDelayTimeTD->ValueAsInt(), 60);
+    EXPECT_TRUE(Find<QPlainTextEdit>("MMLog")->toPlainText().contains(QLatin1String("DelayTimeTD")));
+}
+
+TEST_F(ConfigFile, CollectedFieldsAreClampedToTheirLimits) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.IsLoaded());
+    TDeviceMap& map = *form.DeviceMap();
+    const struct {
+        const char* Field;
+        const char* Text;
+        TPXDataItem* Item;
+        int64_t Raw;
+    } cases[] = {
+        {"EDLatitude", "40000", map.FDItemLatitude, 80},
+        {"EDLongitude", "-40000", map.FDItemLongitude, -180},
+        {"EDDelayTimeTD", "5 s", map.FDItemDelayTimeTD, 60},
+        {"EDIMul", "0", map.FDItemIMul, 1},
+        {"EDFB1Origin", "1e300 kWh", map.FDItemFB1Origin, 100000000},
+    };
+    for (const auto& c : cases)
+        Find<QLineEdit>(c.Field)->setText(QLatin1String(c.Text));
+    form.Collect();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Item->ValueAsInt(), c.Raw) << c.Field;
+}
+
+// Load and defaults give every control its item's value again, also where the value did not
+// change and the runtime raises no update; the next collect takes that value, not the edit.
+TEST_F(ConfigFile, LoadAndDefaultsShowEveryItemAgain) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.IsLoaded());
+    auto* offset = Find<QLineEdit>("EDPowerOffset");
+    auto* zone = Find<QComboBox>("CoBTimeZone");
+    auto* desc = Find<QLineEdit>("EDDesc");
+    auto edit = [&] {
+        offset->setText(QStringLiteral("7.00 kW"));
+        zone->setCurrentIndex(0);
+        desc->setText(QStringLiteral("edited"));
+    };
+    auto expectItems = [&](const char* When) {
+        EXPECT_EQ(offset->text(), QStringLiteral("-0.10 kW")) << When;
+        EXPECT_EQ(zone->currentText(), QStringLiteral("GMT+1")) << When;
+        EXPECT_EQ(desc->text(), QString()) << When;
+    };
+    edit();
+    form.SetDefaults();
+    expectItems("after defaults");
+
+    const QString name = FHome.path() + "/same.dmr";
+    WriteFile(name, "<ferrino_settings><PowerOffset>-0.10</PowerOffset><TimeZone>13</TimeZone>"
+                    "<Description></Description></ferrino_settings>");
+    edit();
+    ASSERT_TRUE(form.Load(name));
+    expectItems("after load");
+    form.Collect();
+    EXPECT_EQ(form.DeviceMap()->FDItemPowerOffset->ValueAsInt(), -10);
+    EXPECT_EQ(form.DeviceMap()->FDItemTimeZone->ValueAsInt(), 13);
+}
+
+// Both items of the control byte 328 are written with the configuration: they must carry the
+// same request, or the later one cancels the restart.
+TEST_F(ConfigFile, ResetRequestIsCollectedIntoBothItemsOfItsByte) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.IsLoaded());
+    TDeviceMap& map = *form.DeviceMap();
+    for (const bool reset : {true, false}) {
+        Find<QCheckBox>("CBReset")->setChecked(reset);
+        form.Collect();
+        EXPECT_EQ(map.FDItemReset->ValueAsInt(), reset ? 1 : 0);
+        EXPECT_EQ(map.FDItemEEReset->ValueAsInt(), reset ? 1 : 0);
+    }
 }
 
 } // namespace

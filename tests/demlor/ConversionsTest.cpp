@@ -89,4 +89,21 @@ TEST(Conversions, EnergyAndPowerTexts) {
     EXPECT_DOUBLE_EQ(Energy2Value(1, 0), 0);
 }
 
+// The unit's clock and the computer's are local times: no time-zone name after them.
+TEST(Conversions, TimesCarryNoZoneName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C", "14:57:26"}, {"de_DE", "14:57:26"}, {"cs_CZ", "14:57:26"}, {"en_US", "2:57:26\u202fPM"}};
+    for (const auto& [locale, expected] : cases) {
+        LocaleScope scope(locale);
+        const QString text = TimeText(QTime(14, 57, 26));
+        EXPECT_TRUE(text.contains(QLatin1String("57:26"))) << locale << " " << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("UTC")) || text.contains(QLatin1String("GMT")) ||
+                     text.contains(QLatin1String("CET")))
+            << locale << " " << text.toStdString();
+        EXPECT_EQ(text.simplified().remove(QChar(0x202F)).remove(' '),
+                  QString::fromUtf8(expected).remove(QChar(0x202F)).remove(' '))
+            << locale;
+    }
+}
+
 } // namespace

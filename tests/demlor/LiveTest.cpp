@@ -5,9 +5,11 @@
 #include "MainFormFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -176,6 +178,39 @@ TEST_F(Live, LostUnitDuringWriteLeavesWriteUsable) {
     Action("ACWrite")->trigger();
     EXPECT_TRUE(WaitFor([&] { return !form.ConfigWriting(); }, 30000)) << Status();
     EXPECT_FALSE(Shown(QStringLiteral("Configuration has been written.")));
+}
+
+// The write chain runs on the runtime's events and timers: the event loop keeps turning.
+TEST_F(Live, WindowStaysResponsiveDuringTheWrite) {
+    ConnectTo();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); })) << Status();
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    beat.start();
+    Action("ACWrite")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return Shown(QStringLiteral("Configuration has been written.")); }));
+    beat.stop();
+    EXPECT_GT(clock.elapsed(), 1000); // the unit took its second to store
+    EXPECT_LE(longest, 50) << "the event loop stood still for " << longest << " ms";
+}
+
+TEST_F(Live, ResetOnWriteRestartsTheUnit) {
+    const QString log = FHome.path() + "/sim.log";
+    ConnectTo({QStringLiteral("--log"), log});
+    ASSERT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); })) << Status();
+    Find<QCheckBox>("CBReset")->setChecked(true);
+    Action("ACWrite")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return Shown(QStringLiteral("Configuration has been written.")); }));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).contains("restarting the application"); }, 5000))
+        << ReadFile(log).right(2000).toStdString();
 }
 
 } // namespace

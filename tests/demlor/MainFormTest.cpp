@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -95,6 +96,59 @@ TEST_F(StartUp, MissingProtocolPluginClosesWithMessage) {
     EXPECT_TRUE(form.IsClosed());
     EXPECT_FALSE(form.IsLoaded());
     EXPECT_FALSE(QFile::exists(SettingsFile())); // closing before start-up writes nothing
+}
+
+TEST_F(StartUp, HiddenOrUnknownDefaultPageFallsBackToTheFirstVisible) {
+    const struct {
+        const char* Setting;
+        int Tab;
+    } cases[] = {{"5", 0}, {"3", 3}, {"99", 6}, {"-3", 0}};
+    for (const auto& c : cases) {
+        QDir().mkpath(QFileInfo(SettingsFile()).absolutePath());
+        WriteFile(SettingsFile(),
+                  QStringLiteral("<demlor_settings><default_tab>%1</default_tab></demlor_settings>")
+                      .arg(QLatin1String(c.Setting))
+                      .toUtf8());
+        TMainForm& form = Start();
+        ASSERT_TRUE(form.IsLoaded());
+        auto* pages = Find<QTabWidget>("PCConfig");
+        EXPECT_EQ(pages->currentIndex(), c.Tab) << c.Setting;
+        EXPECT_TRUE(pages->isTabVisible(pages->currentIndex())) << c.Setting;
+        auto* chooser = Find<QComboBox>("CoBDefaultTab");
+        EXPECT_EQ(chooser->currentData().toInt(), c.Tab) << c.Setting;
+        // Only visible pages are offered.
+        EXPECT_EQ(chooser->count(), pages->count() - 1);
+        EXPECT_EQ(chooser->findText(QStringLiteral("Remote Control")), -1);
+        form.close();
+        EXPECT_TRUE(ReadFile(SettingsFile())
+                        .contains(QStringLiteral("<default_tab>%1</default_tab>").arg(c.Tab).toUtf8()));
+        FForm.reset();
+    }
+}
+
+TEST_F(StartUp, InputCheckPhaseShowsEveryPhase) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.IsLoaded());
+    auto* chooser = Find<QComboBox>("CoBPhaseSel");
+    const std::pair<int, const char*> cases[] = {{0, "L1"}, {1, "L2"}, {2, "L3"}, {9, "L3"}};
+    for (const auto& [value, text] : cases) {
+        form.DeviceMap()->FDItemPhaseSel->SetValue(value);
+        Pump(30);
+        EXPECT_EQ(chooser->currentText(), QLatin1String(text)) << value;
+    }
+}
+
+// A 1366 x 768 laptop (and a 1280 x 720 screen with its title bar) holds the whole window.
+TEST_F(StartUp, WindowFitsA1280By720Screen) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.IsLoaded());
+    const QSize minimum = form.minimumSizeHint().expandedTo(form.minimumSize());
+    EXPECT_LE(minimum.width(), 1280);
+    EXPECT_LE(minimum.height(), 720 - 40);
+    form.resize(1280, 680);
+    Pump(20);
+    EXPECT_LE(form.width(), 1280);
+    EXPECT_LE(form.height(), 680);
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+// CPU share of the configurator's whole process (window, runtime and its communication thread)
+// while nobody touches it: disconnected, and connected to ferrino-sim with live values. The
+// window draws on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <benchmark/benchmark.h>
+
+#include "../tests/e2e/SimRunner.h"
+#include "Main.h"
+#include "MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kSettleMs = 2000;
+constexpr int kMeasureMs = 10000;
+// The configurator's default line speed (driver setting 9).
+constexpr int kLineBaud = 38400;
+
+std::string BinDir() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Lets the event loop run (and sleep when it has nothing to do) for a while.
+void RunFor(int Milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+template <typename F> bool RunUntil(F Condition, int Milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!Condition() && timer.elapsed() < Milliseconds)
+        RunFor(50);
+    return Condition();
+}
+
+struct TWindow {
+    QTemporaryDir Home;
+    std::unique_ptr<TMainForm> Form;
+    explicit TWindow(const QStringList& Arguments) {
+        const QString bin = QString::fromStdString(BinDir());
+        Form = std::make_unique<TMainForm>(
+            TAppPaths::Make(bin, Home.path() + "/Documents", Home.path() + "/config"), Arguments);
+        Form->IdlePass();
+        if (!Form->IsLoaded())
+            throw std::runtime_error("the configurator did not start");
+    }
+    QAction* Action(const char* Name) { return Form->findChild<QAction*>(QString::fromLatin1(Name)); }
+};
+
+void Measure(benchmark::State& State) {
+    RunFor(kSettleMs);
+    for (auto _ : State) {
+        const double start = ProcessCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        RunFor(kMeasureMs);
+        const double share = (ProcessCpuSeconds() - start) / (static_cast<double>(wall.elapsed()) / 1000.0);
+        State.SetIterationTime(static_cast<double>(wall.elapsed()) / 1000.0);
+        State.counters["cpu_%_of_a_core"] = 100.0 * share;
+    }
+}
+
+void BM_IdleDisconnected(benchmark::State& State) {
+    TWindow window({});
+    Measure(State);
+}
+
+void BM_IdleConnected(benchmark::State& State) {
+    TSimRunner sim({"--baud", std::to_string(kLineBaud)}, BinDir());
+    TWindow window({QStringLiteral("--port"), QString::fromStdString(sim.SlavePath())});
+    window.Action("ACConnect")->trigger();
+    if (!RunUntil([&] { return window.Action("ACRead")->isEnabled(); }, 30000)) {
+        State.SkipWithError("no connection to ferrino-sim");
+        return;
+    }
+    Measure(State);
+}
+
+BENCHMARK(BM_IdleDisconnected)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleConnected)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetMessageHook([](TMsgIcon Icon, const QString&) {
+        return Icon == TMsgIcon::Question ? TMsgAnswer::Yes : TMsgAnswer::Ok;
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
