@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -180,18 +181,28 @@ TEST_F(Live, LostUnitDuringWriteLeavesWriteUsable) {
     EXPECT_FALSE(Shown(QStringLiteral("Configuration has been written.")));
 }
 
-// The write chain runs on the runtime's events and timers: the event loop keeps turning.
+// Milliseconds this thread has waited for a processor so far: the machine's load, not ours.
+double RunQueueWaitMs() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    uint64_t running = 0, waiting = 0;
+    stat >> running >> waiting;
+    return static_cast<double>(waiting) / 1e6;
+}
+
+// The write chain runs on the runtime's events and timers: the event loop keeps turning. A gap
+// counts what this thread spent working or blocked, not what it waited for a busy processor.
 TEST_F(Live, WindowStaysResponsiveDuringTheWrite) {
     ConnectTo();
     ASSERT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); })) << Status();
     QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
+    double last = 0, lastWait = RunQueueWaitMs(), longest = 0;
     QTimer beat;
     beat.setInterval(0);
     QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
+        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6, wait = RunQueueWaitMs();
+        longest = std::max(longest, (now - last) - (wait - lastWait));
         last = now;
+        lastWait = wait;
     });
     clock.start();
     beat.start();
