@@ -136,7 +136,7 @@ TEST(SimFault, BaudRatePacesTheRequestToo) {
         TSimProcess sim(c.Arguments);
         TSimLine line(sim.SlavePath());
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(line.Write(0x170, TBytes(c.DataBytes, 'x'))) << c.Name;
+        ASSERT_TRUE(line.Write(3800, TBytes(c.DataBytes, 'x'))) << c.Name; // memory no item uses
         const double elapsed =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         EXPECT_GE(elapsed, c.MinimumMs) << c.Name;

@@ -224,4 +224,22 @@ TEST(SimOutputs, EverythingTheFramesWriteSurvivesTheStateFile) {
     EXPECT_GT(line.ReadU8(StationDevices(5)), 0) << "the station's devices are known again";
 }
 
+TEST(SimOutputs, ExtremeSettingsSaturateInsteadOfWrapping) {
+    // Every output, schedule, statistics and station byte at the largest or the most negative
+    // value: the unit keeps answering and reports states in range.
+    for (uint8_t fill : {uint8_t{0x7F}, uint8_t{0x80}, uint8_t{0xFF}}) {
+        TSimProcess sim({});
+        TSimLine line(sim.SlavePath());
+        for (uint32_t address = 512; address < 3584; address += 256)
+            ASSERT_TRUE(line.Write(address, TBytes(256, fill))) << address;
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(line.Info()) << int(fill);
+        for (int i = 0; i < 12; ++i) {
+            const auto state = StateOf(line, i);
+            EXPECT_LE(state.Active, 100) << int(fill) << " output " << i;
+            EXPECT_GE(state.ActPower, 0) << int(fill) << " output " << i;
+        }
+    }
+}
+
 } // namespace

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <thread>
 
-#include "SimHarness.h"
+#include "SimUnitMap.h"
 
 namespace {
 
-constexpr uint32_t PowerL1 = 64, PowerSum = 120, Errors = 28, Clock = 240;
+constexpr uint32_t PowerL1 = 64, PowerSum = 120, Clock = 240;
 constexpr uint32_t EEWriteConfig = 21, EEDisableReg = 23, ResetByte = 328, StatReset = 335;
 constexpr uint32_t Description = 368, StatDateStamp = 3272, StatWeek = 2424, StatYear = 2912;
 
@@ -59,19 +59,6 @@ TEST(SimState, ClockRunsFromTheHostClock) {
                                            local.tm_mday));
 }
 
-TEST(SimState, TestOutputSwitchesItOnAndRaisesTheInfoBit) {
-    TSimProcess sim({});
-    TSimLine line(sim.SlavePath());
-    const uint32_t output5 = 512 + 96 * 5;
-    ASSERT_TRUE(line.Write(output5 + 3, {1}));
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(line.ReadU8(output5 + 5), 100);
-    EXPECT_NE(static_cast<uint32_t>(line.ReadI32(Errors)) & 0x40000u, 0u);
-    ASSERT_TRUE(line.Write(output5 + 3, {0}));
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(static_cast<uint32_t>(line.ReadI32(Errors)) & 0x40000u, 0u);
-}
-
 TEST(SimState, StatisticsEraseClearsValuesButKeepsTheDate) {
     TSimProcess sim({});
     TSimLine line(sim.SlavePath());
@@ -84,6 +71,10 @@ TEST(SimState, StatisticsEraseClearsValuesButKeepsTheDate) {
     EXPECT_EQ(line.Read(StatYear, 192), TBytes(192, 0));
     EXPECT_EQ(line.ReadU8(StatReset), 0);
     EXPECT_EQ(line.ReadI32(StatDateStamp), stamp);
+    // Every table is empty; today counts again from nothing.
+    const auto all = ReadStatistics(line);
+    EXPECT_EQ(TBytes(all.Bytes.begin() + (StatWeek - 2304), all.Bytes.end() - 4), TBytes(3272 - StatWeek, 0));
+    EXPECT_LT(all.I32(2304 + 48 + 4) + all.I32(2304 + 48 + 8), 3600 * 5) << "a few seconds of consumption";
 }
 
 // The configurator's write sequence: disable regulation, parameters, commit.

@@ -236,3 +236,19 @@ TEST(SimWire, NoResetReplyOption) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SimWire, OptionsOutsideTheirRangeAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--stat-date", "2018-02-30"}, {"--stat-date", "13.06.2018"}, {"--stat-date", "2018-06-13x"},
+        {"--stat-date", "1969-12-31"}, {"--wireless", "7"},           {"--baud", "5"},
+    };
+    for (const auto& arguments : cases) {
+        TSimProcess sim(arguments);
+        EXPECT_TRUE(sim.SlavePath().empty()) << arguments[0] << " " << arguments[1];
+        EXPECT_EQ(sim.Stop(), 2) << arguments[0] << " " << arguments[1];
+    }
+}
+
+} // namespace

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int32_t MinEnergyLimit = 50; // hundredths of a kWh; below it an output has no Tandora
 constexpr int FullExcitation = 100;
+constexpr int NotRegulated = 1000; // rank of an output without priority
 
 // Minute m lies in the window from AOn to AOff (across midnight when AOff is earlier).
 bool InWindow(int AOn, int AOff, int AMinute) {
@@ -104,6 +105,42 @@ TOutputControl::TAllConditions TOutputControl::Conditions(const TUnitMemory& AMe
     return all;
 }
 
+int TOutputControl::Rank(const TUnitMemory& AMemory, const TConditions& AConditions, int AOutput) {
+    // Tests first, then what schedules and Tandora force, then the priorities; priority 0 is
+    // not regulated.
+    if (AConditions.Test)
+        return 0;
+    if (AConditions.Enforced || AConditions.Tandora)
+        return 1;
+    const int prio = AMemory.U8(Output(AOutput) + Out::Prio);
+    return prio == 0 ? NotRegulated : 1 + prio;
+}
+
+int TOutputControl::Decide(const TUnitMemory& AMemory, int AOutput, const TConditions& AConditions,
+                           bool AHalted, double AAvailable, TRelay* ARelay, double ASeconds) {
+    const uint32_t b = Output(AOutput);
+    const double power = std::max(1, AMemory.I32(b + Out::Power));
+    if (!AConditions.Reachable)
+        return 0;
+    if (AConditions.Test)
+        return FullExcitation;
+    if (AHalted)
+        return 0;
+    if (AConditions.Enforced)
+        return FullExcitation;
+    if (AConditions.Tandora) {
+        if (AMemory.U8(b + Out::FullPower) != 0 || AMemory.U8(b + Out::Func) == 0)
+            return FullExcitation;
+        return static_cast<int>(std::clamp(AMemory.I32(b + Out::MaxPower) * 100.0 / power, 0.0, 100.0));
+    }
+    if (AConditions.Restricted || Rank(AMemory, AConditions, AOutput) == NotRegulated)
+        return 0;
+    const double available = std::max(0.0, AAvailable);
+    if (ARelay && AMemory.U8(b + Out::Func) == 0)
+        return RelayExcitation(AMemory, AOutput, available, power, ARelay->On, ARelay->Held, ASeconds);
+    return Excitation(AMemory, AOutput, available, power);
+}
+
 TOutputLoads TOutputControl::Allocate(const TUnitMemory& AMemory,
                                       const std::array<double, PhaseCount>& ABalance,
                                       const TAllConditions& AConditions, TRelay* ARelays, double ASeconds) {
@@ -113,55 +150,24 @@ TOutputLoads TOutputControl::Allocate(const TUnitMemory& AMemory,
     std::array<double, PhaseCount> pool{};
     for (int p = 0; p < PhaseCount; ++p)
         pool[static_cast<size_t>(p)] = ABalance[static_cast<size_t>(p)] + offset / PhaseCount;
-    const double total = std::accumulate(pool.begin(), pool.end(), 0.0);
+    double shared = std::accumulate(pool.begin(), pool.end(), 0.0);
 
-    // Tests first, then what schedules and Tandora force, then the priorities; priority 0 is
-    // not regulated.
-    auto rank = [&](int AIndex) {
-        const auto& c = AConditions[static_cast<size_t>(AIndex)];
-        if (c.Test)
-            return 0;
-        if (c.Enforced || c.Tandora)
-            return 1;
-        const int prio = AMemory.U8(Output(AIndex) + Out::Prio);
-        return prio == 0 ? 1000 : 1 + prio;
-    };
     std::array<int, OutputCount> order{};
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank(a) < rank(b); });
-
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return Rank(AMemory, AConditions[static_cast<size_t>(a)], a) <
+               Rank(AMemory, AConditions[static_cast<size_t>(b)], b);
+    });
     // While the configurator writes, the unit regulates nothing; only tests keep running.
     const bool halted = AMemory.U8(EEDisableReg) != 0;
     TOutputLoads loads;
-    double shared = total;
     for (int i : order) {
         const uint32_t b = Output(i);
-        const auto& c = AConditions[static_cast<size_t>(i)];
         const int phase = std::min<int>(AMemory.U8(b + Out::Phase), PhaseCount - 1);
         double& available = summed ? shared : pool[static_cast<size_t>(phase)];
-        const double power = std::max(1, AMemory.I32(b + Out::Power));
-        int excitation = 0;
-        if (!c.Reachable)
-            excitation = 0;
-        else if (c.Test)
-            excitation = FullExcitation;
-        else if (halted)
-            excitation = 0;
-        else if (c.Enforced)
-            excitation = FullExcitation;
-        else if (c.Tandora)
-            excitation =
-                AMemory.U8(b + Out::FullPower) != 0 || AMemory.U8(b + Out::Func) == 0
-                    ? FullExcitation
-                    : static_cast<int>(std::clamp(AMemory.I32(b + Out::MaxPower) * 100 / power, 0.0, 100.0));
-        else if (c.Restricted || rank(i) == 1000)
-            excitation = 0;
-        else if (ARelays && AMemory.U8(b + Out::Func) == 0)
-            excitation = RelayExcitation(AMemory, i, std::max(0.0, available), power, ARelays[i].On,
-                                         ARelays[i].Held, ASeconds);
-        else
-            excitation = Excitation(AMemory, i, std::max(0.0, available), power);
-        const double actual = power * excitation / 100;
+        const int excitation = Decide(AMemory, i, AConditions[static_cast<size_t>(i)], halted, available,
+                                      ARelays ? &ARelays[i] : nullptr, ASeconds);
+        const double actual = std::max(1, AMemory.I32(b + Out::Power)) * (excitation / 100.0);
         available -= actual;
         loads.Output[static_cast<size_t>(i)] = actual;
         loads.Phase[static_cast<size_t>(phase)] += actual;

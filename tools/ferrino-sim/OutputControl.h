@@ -37,6 +37,10 @@ private:
     };
     using TAllConditions = std::array<TConditions, DeviceMap::OutputCount>;
 
+    static int Rank(const TUnitMemory& AMemory, const TConditions& AConditions, int AOutput);
+    // Per cent of its connected power the output runs at.
+    static int Decide(const TUnitMemory& AMemory, int AOutput, const TConditions& AConditions, bool AHalted,
+                      double AAvailable, TRelay* ARelay, double ASeconds);
     static TAllConditions Conditions(const TUnitMemory& AMemory, const TDayTime& ATime, bool ATandora);
     static TOutputLoads Allocate(const TUnitMemory& AMemory, const std::array<double, PhaseCount>& ABalance,
                                  const TAllConditions& AConditions, TRelay* ARelays, double ASeconds);

@@ -22,6 +22,11 @@ uint32_t SaturatedU32(double AValue) {
     return static_cast<uint32_t>(std::clamp(std::llround(AValue), 0LL, 0xFFFFFFFFLL));
 }
 
+int32_t SaturatedI32(double AValue) {
+    return static_cast<int32_t>(std::clamp<double>(
+        std::nearbyint(AValue), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 uint16_t SaturatedU16(double AValue) {
     return static_cast<uint16_t>(std::clamp(std::llround(AValue), 0LL, 65535LL));
 }
@@ -265,13 +270,14 @@ TMeasuredStep TUnitModel::Measure(const TPowerSample& ASample, const TOutputLoad
 }
 
 void TUnitModel::ShowMeasurement(const TMeasuredStep& AStep) {
-    int32_t sum = 0;
+    // Absurd powers written by hand saturate instead of wrapping.
+    int64_t sum = 0;
     for (int p = 0; p < PhaseCount; ++p) {
-        const auto value = static_cast<int32_t>(std::lround(AStep.Phase[static_cast<size_t>(p)]));
+        const int32_t value = SaturatedI32(AStep.Phase[static_cast<size_t>(p)]);
         FMemory.SetI32(PowerL1 + 4 * static_cast<uint32_t>(p), value);
         sum += value;
     }
-    FMemory.SetI32(PowerSum, sum);
+    FMemory.SetI32(PowerSum, SaturatedI32(static_cast<double>(sum)));
 }
 
 void TUnitModel::UpdatePulseInput(double APower, double AElapsed) {
