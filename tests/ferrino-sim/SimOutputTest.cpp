@@ -62,11 +62,11 @@ TBytes ScheduleBytes(uint16_t AFrom, uint16_t ATo, uint32_t AFlags, int32_t AEne
 }
 
 TEST(SimOutputs, SchedulesEnforceAndRestrictAtTheUnitsTime) {
-    // Noon, 10 kW more surplus than measured: output 2 runs by regulation unless a schedule
-    // restricts it; an enforcing schedule runs it whatever the surplus.
+    // 10 kW more surplus than measured, shared by all phases: output 2 runs by regulation
+    // unless a schedule restricts it; an enforcing schedule runs it whatever the surplus.
     TSimProcess sim({"--stat-date", "2018-06-13"});
     TSimLine line(sim.SlavePath());
-    CommitConfiguration(line, {{PowerOffset, Le32(1000)}, {Output(2) + Out::Prio, {5}}});
+    CommitConfiguration(line, {{PowerOffset, Le32(1000)}, {RegSetup, {1}}, {Output(2) + Out::Prio, {5}}});
     struct TCase {
         const char* Name;
         uint16_t From, To;
@@ -103,7 +103,8 @@ TEST(SimOutputs, RegulationSharesTheSurplusByPriorityWithRelayDelays) {
                                {relay + Out::Power, Le32(100)},
                                {relay + Out::TimeOn, Le32(2)},
                                {relay + Out::TimeOff, Le32(2)},
-                               {PowerOffset, Le32(1000)}});
+                               {PowerOffset, Le32(1000)},
+                               {RegSetup, {1}}});
     std::this_thread::sleep_for(300ms);
     const auto boiler = StateOf(line, 0);
     EXPECT_EQ(boiler.Active, 100) << "first priority takes its full power";
