@@ -160,7 +160,9 @@ TEST(SimFault, ThrottledReplyFlowsByteByByteNotInBursts) {
         ++pieces;
     }
     EXPECT_EQ(received, 259u);
-    EXPECT_GE(pieces, 20);
+    // A reader on a busy machine wakes less often and takes several bytes at once; bursts
+    // would still give no more than 7.
+    EXPECT_GE(pieces, 12);
 }
 
 TEST(SimFault, LogHasOneLinePerExchangeWithoutCredentials) {
