@@ -155,6 +155,26 @@ TEST(SimState, UnknownStationAnnouncesItselfOnce) {
     EXPECT_EQ(line.ReadU8(NewMacFlag), 0);
 }
 
+TEST(SimState, UnknownStationCallsAgainUntilItIsInTheTable) {
+    constexpr uint32_t NewMacFlag = 98, NewMac = 304, Row5 = 3280 + 16 * 5;
+    TSimProcess sim({"--new-station", "0.2", "--station-recall", "0.3"});
+    TSimLine line(sim.SlavePath());
+    auto waitForCall = [&line](std::chrono::milliseconds ATimeout) {
+        const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+        while (line.ReadU8(NewMacFlag) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+        return line.ReadU8(NewMacFlag) == 1;
+    };
+    ASSERT_TRUE(waitForCall(5s));
+    const auto mac = line.Read(NewMac, 8);
+    ASSERT_TRUE(mac);
+    ASSERT_TRUE(line.Write(NewMacFlag, {0}));
+    EXPECT_TRUE(waitForCall(3s)) << "ignored: it calls again";
+    ASSERT_TRUE(line.Write(Row5, *mac));
+    ASSERT_TRUE(line.Write(NewMacFlag, {0}));
+    EXPECT_FALSE(waitForCall(1500ms)) << "in the table: no more calls";
+}
+
 } // namespace
 
 namespace {

@@ -26,6 +26,7 @@ const char* const Usage =
     "  --fw-version M.N --fw-type C --name TEXT --serial X\n"
     "  --no-reset-reply --info-zero-prefix --reset-ms N --gap-ms N\n"
     "  --new-station N        an unknown wireless station announces itself after N seconds\n"
+    "  --station-recall S     ... and calls again every S seconds until it is in the table\n"
     "  --wireless N           a fresh unit knows N wireless stations (0-6, default 2)\n"
     "  --no-wireless          no wireless module fitted\n"
     "  --remote-control       a remote-control module is fitted and linked\n"
@@ -130,6 +131,8 @@ const std::map<std::string, TValueHandler>& ValueOptions() {
          [](TSimOptions& o, const std::string& v) { o.GapMs = static_cast<int>(ParseInteger(v, 1, 10000)); }},
         {"--new-station",
          [](TSimOptions& o, const std::string& v) { o.NewStationAfter = ParseNumber(v, 0, 1e6); }},
+        {"--station-recall",
+         [](TSimOptions& o, const std::string& v) { o.StationRecall = ParseNumber(v, 0, 1e6); }},
         {"--wireless",
          [](TSimOptions& o, const std::string& v) {
              o.Stations = static_cast<int>(ParseInteger(v, 0, 6));

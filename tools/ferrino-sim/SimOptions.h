@@ -31,6 +31,7 @@ struct TSimOptions {
     int ResetMs = 500;           // the unit is deaf while it restarts
     int GapMs = 30;              // silence that ends a broken or partial request
     double NewStationAfter = 0;  // seconds until an unknown wireless station announces itself; 0: never
+    double StationRecall = 0;    // seconds between further calls while it is not in the table; 0: none
     bool WirelessModule = true;
     int Stations = 2;           // wireless stations a fresh unit knows
     bool RemoteControl = false; // a remote-control module is fitted

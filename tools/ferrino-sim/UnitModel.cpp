@@ -345,7 +345,15 @@ void TUnitModel::FillStatisticsHistory(const TDayTime& ANow) {
 }
 
 void TUnitModel::AnnounceStation() {
-    FMemory.Write(NewMac, StationAddress(AnnouncedStation));
+    // Not while the last call waits to be taken, and no longer once the station is known.
+    const auto mac = StationAddress(AnnouncedStation);
+    if (FMemory.U8(NewMacFlag) != 0)
+        return;
+    for (int r = 0; r < StationCount; ++r) {
+        if (FMemory.Read(StationMac(r), 8) == mac)
+            return;
+    }
+    FMemory.Write(NewMac, mac);
     FMemory.SetU8(NewMacFlag, 1);
 }
 

@@ -48,7 +48,7 @@ public:
     // Advances the live values to ANow.
     void Tick(TClock::time_point ANow);
     TWriteEffects AfterWrite(uint32_t AAddress, size_t ACount, TClock::time_point ANow);
-    // An unknown wireless station reports its MAC address.
+    // An unknown wireless station reports its MAC address (again, while it is not in the table).
     void AnnounceStation();
 
 private:

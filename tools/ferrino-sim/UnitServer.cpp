@@ -100,6 +100,12 @@ void TUnitServer::Serve(TSteady::time_point ANow, bool AReceived) {
         ANow - FStarted >= std::chrono::duration<double>(FOptions.NewStationAfter)) {
         FModel.AnnounceStation();
         FStationAnnounced = true;
+        FLastStationCall = ANow;
+    }
+    if (FStationAnnounced && FOptions.StationRecall > 0 &&
+        ANow - FLastStationCall >= std::chrono::duration<double>(FOptions.StationRecall)) {
+        FModel.AnnounceStation();
+        FLastStationCall = ANow;
     }
     if (ANow < FDeafUntil) {
         FBuffer.clear();

@@ -79,4 +79,5 @@ private:
     TSteady::time_point FDeafUntil{};
     TSteady::time_point FLastTick{};
     TSteady::time_point FStarted = TSteady::now();
+    TSteady::time_point FLastStationCall{};
 };
