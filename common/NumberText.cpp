@@ -76,6 +76,56 @@ bool TryReadFloatText(std::string_view AText, double& AValue) {
     return true;
 }
 
+namespace {
+// Decimal exponent of the leading digit of a plain or exponent number text (digits, an
+// optional ".", an optional exponent); saturates far beyond any double.
+int64_t LeadingExponent(std::string_view AText) {
+    const size_t e = AText.find_first_of("eE");
+    const std::string_view mantissa = AText.substr(0, e);
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return 0;
+    int64_t exponent =
+        first < point ? static_cast<int64_t>(point - first) : -static_cast<int64_t>(first - point);
+    if (e != std::string_view::npos) {
+        std::string_view digits = AText.substr(e + 1);
+        const bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+            digits.remove_prefix(1);
+        int64_t value = 0;
+        for (char c : digits)
+            value = std::min<int64_t>(value * 10 + (c - '0'), 1000000);
+        exponent += negative ? -value : value;
+    }
+    return exponent;
+}
+} // namespace
+
+bool TryReadFloatTextOrInfinity(std::string_view AText, double& AValue) {
+    if (TryReadFloatText(AText, AValue))
+        return true;
+    std::string text(TrimChars(AText, kBlankChars));
+    std::replace(text.begin(), text.end(), ',', '.');
+    std::string_view rest = text;
+    const bool negative = !rest.empty() && rest[0] == '-';
+    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+'))
+        rest.remove_prefix(1);
+    if (rest.empty() || rest.size() > 400 || rest[0] == '-' || rest[0] == '+')
+        return false;
+    const double infinity = negative ? -HUGE_VAL : HUGE_VAL;
+    if (SameTextAscii(rest, "inf") || SameTextAscii(rest, "infinity")) {
+        AValue = infinity;
+        return true;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (error != std::errc::result_out_of_range || end != rest.data() + rest.size())
+        return false;
+    AValue = LeadingExponent(rest) > 0 ? infinity : (negative ? -0.0 : 0.0);
+    return true;
+}
+
 std::string FloatToShortestText(double AValue, char ADecimalSeparator) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue);

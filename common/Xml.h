@@ -8,7 +8,8 @@
 // files written with the UTF-8 byte-order mark.
 //
 // Nothing here recurses over the tree depth: parsing, writing, copying and
-// destroying are iterative, so any nesting depth is safe.
+// destroying are iterative, so any nesting depth is safe for the stack; indentation
+// stops growing at kXmlMaxIndentLevel, so the written text stays linear in the tree's size.
 #include "ByteScrambler.h"
 #include "DateTime.h"
 #include "XmlName.h"
@@ -38,6 +39,9 @@ public:
 
 inline constexpr const char* kXmlErrValueOutsideTag = "XML parsing error: Value outside tag.";
 inline constexpr const char* kXmlErrOpenTagNotFound = "XML parsing error: Open tag not found.";
+
+// Nesting levels that are indented; deeper elements keep this indentation.
+inline constexpr size_t kXmlMaxIndentLevel = 32;
 
 class TXmlNode;
 
@@ -169,6 +173,9 @@ public:
     void EnumerateNodes(const std::function<void(TXmlNode&)>& AFunc);
     // First child with that name (TXmlNodeList::Find), or null.
     TXmlNode* FindChild(std::string_view AName) const;
+    // Whether the opening tag the writer makes of name and attributes reads back as the
+    // same name and attributes (a name such as "a/" or "?b" would read as another tag).
+    bool TagReadsBack() const;
 
     // Stored (escaped) text.
     const std::string& AsString() const { return FValue; }
@@ -227,7 +234,8 @@ public:
     TXml(const TXml&) = delete;
     TXml& operator=(const TXml&) = delete;
 
-    // The written document (empty without top-level nodes).
+    // The written document (empty without top-level nodes); EXmlError, naming the element,
+    // when a tag would not read back as itself (see TXmlNode::TagReadsBack).
     std::string Text() const;
     // Parses AText and appends what it reads to the top-level nodes; EXmlParseError on the
     // two parse errors (the nodes read so far stay).

@@ -1,6 +1,7 @@
 #include "TextUtils.h"
 #include "XmlInternal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,9 +13,15 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Output targets of the writer: the first pass only counts, the second appends.
+// Output targets of the writer: the first pass only counts (and checks that every tag
+// reads back), the second appends.
 struct TSizeSink {
     size_t Size = 0;
+    void Check(const TXmlNode& ANode) {
+        if (!ANode.TagReadsBack())
+            throw EXmlError("The XML element \"" + ANode.Name() +
+                            "\" cannot be written: its tag would read back as another one.");
+    }
     void Add(std::string_view AText) { Size += AText.size(); }
     void Add(size_t ACount, char) { Size += ACount; }
     // Decoded text is never longer than its stored form.
@@ -23,6 +30,7 @@ struct TSizeSink {
 
 struct TStringSink {
     std::string& Out;
+    void Check(const TXmlNode&) {}
     void Add(std::string_view AText) { Out.append(AText); }
     void Add(size_t ACount, char AChar) { Out.append(ACount, AChar); }
     void AddLeaf(const TXmlNode& ANode, bool ADecode) {
@@ -59,7 +67,9 @@ void AddNodes(TSink& AOut, const TXmlNodeList& ANodes, bool AAutoIndent, bool AD
         stack.emplace_back(top.get(), -1);
         while (!stack.empty()) {
             auto& [node, next] = stack.back();
-            const size_t indent = AAutoIndent ? 2 * (stack.size() - 1) : 0;
+            const size_t indent = AAutoIndent ? 2 * std::min(stack.size() - 1, kXmlMaxIndentLevel) : 0;
+            if (next < 0)
+                AOut.Check(*node);
             if (next < 0 && node->IsLeafNode()) {
                 AOut.Add(indent, ' ');
                 AddTag(AOut, *node, true);

@@ -3,6 +3,9 @@
 #include "TextUtils.h"
 #include "Xml.h"
 
+#include <algorithm>
+#include <cctype>
+
 struct TXmlNode::TExtras {
     TExtras(TXmlNode* AOwner, TXmlDialect ADialect) : Children(AOwner, ADialect), Attributes(ADialect) {}
     TXmlNodeList Children;
@@ -193,6 +196,59 @@ void TXmlNode::EnumerateNodes(const std::function<void(TXmlNode&)>& AFunc) {
 
 TXmlNode* TXmlNode::FindChild(std::string_view AName) const {
     return Children().Find(AName);
+}
+
+namespace {
+// Letters, digits, "_", "-", ".", ":" and UTF-8 bytes: such a name always reads back.
+bool PlainName(std::string_view AName) {
+    return !AName.empty() && std::all_of(AName.begin(), AName.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || std::isalnum(u) || c == '_' || c == '-' || c == '.' || c == ':';
+    });
+}
+
+bool SameAttributes(const TXmlNodeAttributes& A, const TXmlNodeAttributes& B) {
+    if (A.Count() != B.Count())
+        return false;
+    for (int32_t i = 0; i < A.Count(); ++i)
+        if (A[i]->Name() != B[i]->Name() || A[i]->Value() != B[i]->Value())
+            return false;
+    return true;
+}
+} // namespace
+
+bool TXmlNode::TagReadsBack() const {
+    const TXmlNodeAttributes& attributes = Attributes();
+    const bool configurator = Dialect() == TXmlDialect::Configurator;
+    // The configurator writes its one attribute only when it has a name.
+    const int32_t written = configurator ? (attributes.Count() > 0 && !attributes[0]->Name().empty() ? 1 : 0)
+                                         : attributes.Count();
+    if (written == 0 && PlainName(Name()))
+        return true;
+    std::string tag = Name();
+    for (int32_t i = 0; i < written; ++i)
+        tag.append(" ")
+            .append(attributes[i]->Name())
+            .append("=\"")
+            .append(attributes[i]->Value())
+            .append("\"");
+    // Read as the parser reads it: "/" closes, "?" declares, a final "/" ends an empty element.
+    if (!tag.empty() && (tag.front() == '/' || tag.front() == '?'))
+        return false;
+    if (!configurator && !tag.empty() && tag.back() == '/')
+        return false;
+    if (tag.find('>') != std::string::npos)
+        return false;
+    TXmlNode probe(Dialect());
+    probe.ApplyTag(tag, nullptr, false);
+    if (probe.Name() != Name())
+        return false;
+    if (!configurator)
+        return SameAttributes(probe.Attributes(), attributes);
+    return written == 0
+               ? probe.Attributes().Count() == 0
+               : probe.Attributes().Count() == 1 && probe.Attributes()[0]->Name() == attributes[0]->Name() &&
+                     probe.Attributes()[0]->Value() == attributes[0]->Value();
 }
 
 void TXmlNode::SetAsString(std::string_view AValue) {

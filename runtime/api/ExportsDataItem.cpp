@@ -146,7 +146,7 @@ PX_EXPORT TPXResult PXDataItemGetIPXDataItemValuesAsText(IPXDataItem Handle, int
 
 PX_EXPORT TPXResult PXDataItemSetIPXDataItemValuesAsText(IPXDataItem Handle, int32_t Index,
                                                          const char* Value) {
-    return OnItem(Handle, [&](TDataItem& AItem) { AItem.SetValuesAsText(Index, TextIn(Value)); });
+    return OnItem(Handle, [&](TDataItem& AItem) { return AItem.SetValuesAsText(Index, TextIn(Value)); });
 }
 
 } // extern "C"

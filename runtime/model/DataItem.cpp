@@ -235,7 +235,7 @@ void TDataItem::SetDataType(TItemDataType AValue) {
     ChangeField(FDataType, DataTypeFromOrdinal(AValue), true);
 }
 void TDataItem::SetDigits(int32_t AValue) {
-    ChangeField(FDigits, AValue, true);
+    ChangeField(FDigits, std::clamp(AValue, -1, MaxDigits), true);
 }
 void TDataItem::SetFormat(TItemFormat AValue) {
     ChangeField(FFormat, FormatFromOrdinal(AValue), true);

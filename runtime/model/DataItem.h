@@ -109,7 +109,9 @@ public:
     TItemDataType DataType() const { return FDataType; }
     virtual void SetDataType(TItemDataType AValue);
     int32_t Digits() const { return FDigits; }
+    // Clamped into -1 (automatic) ... MaxDigits: every text then stays short enough to read back.
     virtual void SetDigits(int32_t AValue);
+    static constexpr int32_t MaxDigits = 20;
     TItemFormat Format() const { return FFormat; }
     virtual void SetFormat(TItemFormat AValue);
     virtual void SetDataTypeIndex(int32_t AValue);
@@ -173,9 +175,9 @@ public:
     std::string RetypedAsText() const { return FRetyped ? "1" : "0"; }
     void SetRetypedAsText(const std::string& AValue);
     std::string MinimumAsText() const;
-    void SetMinimumAsText(const std::string& AValue);
+    bool SetMinimumAsText(const std::string& AValue);
     std::string MaximumAsText() const;
-    void SetMaximumAsText(const std::string& AValue);
+    bool SetMaximumAsText(const std::string& AValue);
 
     // --- notifications (installed by the owning list)
     void SetOnUpdate(TDataItemUpdateEvent AHandler) { FOnUpdate = std::move(AHandler); }
@@ -198,13 +200,13 @@ public:
     void SetValuesAsRec(int32_t AIndex, const TValue& AValue);
     void SetValues(int32_t AIndex, double AValue) { SetValuesAsRec(AIndex, TValue::Float(AValue)); }
     void SetValuesAsInt(int32_t AIndex, int64_t AValue) { SetValuesAsRec(AIndex, TValue::Int(AValue)); }
-    void SetValuesAsText(int32_t AIndex, const std::string& AValue) {
-        SetValuesAsRec(AIndex, TextToValue(AValue));
-    }
+    // False (nothing stored, a warning logged) when the text is refused; a text saturated
+    // at the type's range is stored with a warning.
+    bool SetValuesAsText(int32_t AIndex, const std::string& AValue);
     void SetValueAsRec(const TValue& AValue) { SetValuesAsRec(0, AValue); }
     void SetValue(double AValue) { SetValues(0, AValue); }
     void SetValueAsInt(int64_t AValue) { SetValuesAsInt(0, AValue); }
-    void SetValueAsText(const std::string& AValue) { SetValuesAsText(0, AValue); }
+    bool SetValueAsText(const std::string& AValue) { return SetValuesAsText(0, AValue); }
 
     // Writes to the target; false (and a logged message) when the write cannot be made.
     bool SetValuesToWriteAsRec(int32_t AIndex, const TValue& AValue);
@@ -214,15 +216,14 @@ public:
     bool SetValuesToWriteAsInt(int32_t AIndex, int64_t AValue) {
         return SetValuesToWriteAsRec(AIndex, TValue::Int(AValue));
     }
-    bool SetValuesToWriteAsText(int32_t AIndex, const std::string& AValue) {
-        return SetValuesToWriteAsRec(AIndex, TextToValue(AValue));
-    }
+    bool SetValuesToWriteAsText(int32_t AIndex, const std::string& AValue);
     bool SetValueToWrite(double AValue) { return SetValuesToWrite(0, AValue); }
     bool SetValueToWriteAsInt(int64_t AValue) { return SetValuesToWriteAsInt(0, AValue); }
     bool SetValueToWriteAsText(const std::string& AValue) { return SetValuesToWriteAsText(0, AValue); }
 
     std::string AllValuesAsText() const;
-    void SetAllValuesAsText(const std::string& AValue);
+    // False when a part was refused (the other parts are stored).
+    bool SetAllValuesAsText(const std::string& AValue);
     bool SetAllValuesToWriteAsText(const std::string& AValue);
 
     // Time stamp of sample i; out of range: now.
@@ -232,7 +233,8 @@ public:
 
     // --- value conversion
     virtual std::string ValueToText(const TValue& AValue) const;
-    virtual TValue TextToValue(const std::string& AText) const;
+    // AResult (optional) tells whether the text was taken, changed or refused.
+    virtual TValue TextToValue(const std::string& AText, TTextValue* AResult = nullptr) const;
     virtual int32_t DigitsToDisplay() const;
     double ScaleValue(double AValue) const { return (AValue * FMultiplier + FOffset) * FScale; }
     double InvScaleValue(double AValue) const;
@@ -282,6 +284,11 @@ private:
     void LogCannotWrite() const;
     bool WriteBlock(uint32_t AAddress, TItemBytes AData, TItemBytes AMask, int32_t ADelayMS);
     void ClampRangeToType();
+    // Text to value: the conversion, its saturation at the type's range, and the setters'
+    // common step (false and a warning when refused; a warning when changed).
+    TValue ConvertText(const std::string& AText, TTextValue& AResult) const;
+    TValue SaturateToType(__int128 AValue, TTextValue& AResult) const;
+    bool TakeText(const std::string& AText, TValue& AValue) const;
 
     std::string FID;
     TAddress FAddress;

@@ -81,12 +81,20 @@ void SetHeaderField(TDataItem& AItem, int32_t AIndex, const std::string& AText) 
     case 9:
         return AItem.SetScaleAsText(AText);
     case 10:
-        return AItem.SetMinimumAsText(AText);
+        AItem.SetMinimumAsText(AText);
+        return;
     case 11:
-        return AItem.SetMaximumAsText(AText);
+        AItem.SetMaximumAsText(AText);
+        return;
     default:
         return;
     }
+}
+
+// Minimum and maximum are texts in the item's engineering units: they are read once every
+// other header line has set type, multiplier and offset, whatever the line order.
+bool IsRangeLine(int32_t AIndex) {
+    return AIndex == 10 || AIndex == 11;
 }
 
 std::vector<std::string> ReadLines(const std::string& AFileName) {
@@ -184,6 +192,17 @@ bool TDataItemList::ImportFromCSV(const std::string& AFileName, const TCSVSettin
         size_t config = 0;
         int32_t sample = 0;
         TDateTime running = base;
+        struct TRangeField {
+            TDataItem* Item;
+            int32_t Index;
+            std::string Text;
+        };
+        std::vector<TRangeField> ranges;
+        const auto applyRanges = [&] {
+            for (const TRangeField& range : ranges)
+                SetHeaderField(*range.Item, range.Index, range.Text);
+            ranges.clear();
+        };
         for (size_t l = 0; l < lines.size(); ++l) {
             // One field past the cap shows that the file holds more items than allowed.
             const std::vector<std::string> fields =
@@ -210,8 +229,14 @@ bool TDataItemList::ImportFromCSV(const std::string& AFileName, const TCSVSettin
                     ++config;
                 const int32_t index = ASettings.FLineConfigs[config++].Index;
                 --headerLeft;
-                for (size_t m = 0; m < count; ++m)
-                    SetHeaderField(*items[m], index, field(m * columns));
+                for (size_t m = 0; m < count; ++m) {
+                    if (IsRangeLine(index))
+                        ranges.push_back({items[m], index, field(m * columns)});
+                    else
+                        SetHeaderField(*items[m], index, field(m * columns));
+                }
+                if (headerLeft == 0)
+                    applyRanges();
             } else {
                 for (size_t m = 0; m < count; ++m) {
                     const std::string t = field(m * columns);
@@ -232,6 +257,7 @@ bool TDataItemList::ImportFromCSV(const std::string& AFileName, const TCSVSettin
             Progress(id, peAdvance, static_cast<int32_t>(l + 1), "");
         }
         Progress(id, peStop, 0, "");
+        applyRanges(); // a file that ends inside its header lines
         for (TDataItem* item : items)
             item->SetSymbolExists(true);
         unlockItems();

@@ -203,17 +203,19 @@ std::vector<int64_t> CharCodes(const std::string& AText, int32_t ACount) {
 }
 } // namespace
 
-void TDataItem::SetAllValuesAsText(const std::string& AValue) {
+bool TDataItem::SetAllValuesAsText(const std::string& AValue) {
     if (AsciiText(*this)) {
         const std::vector<int64_t> codes = CharCodes(AValue, FCount);
         for (int32_t i = 0; i < FCount; ++i)
             SetValuesAsRec(i, TValue::Int(codes[static_cast<size_t>(i)]));
-        return;
+        return true;
     }
     const std::vector<std::string> parts = SplitDelimited(AValue, ';');
     const auto n = std::min<size_t>(parts.size(), static_cast<size_t>(std::max(0, FCount)));
+    bool taken = true;
     for (size_t i = 0; i < n; ++i)
-        SetValuesAsText(static_cast<int32_t>(i), parts[i]);
+        taken = SetValuesAsText(static_cast<int32_t>(i), parts[i]) && taken;
+    return taken;
 }
 
 bool TDataItem::SetAllValuesToWriteAsText(const std::string& AValue) {

@@ -2,6 +2,7 @@
 #include "DataItem.h"
 #include "FloatText.h"
 #include "IntText.h"
+#include "NumberText.h"
 #include "RegionalSettings.h"
 #include "Xml.h"
 
@@ -21,8 +22,9 @@ private:
     bool FSaved;
 };
 
+// The shortest text that reloads as the same double.
 std::string FloatText(double AValue) {
-    return FloatToGeneral(AValue, 15, RegionalSettings()->DecimalSeparator);
+    return FloatToShortestText(AValue, RegionalSettings()->DecimalSeparator);
 }
 
 void AddChild(TXmlNode& ANode, std::string_view AName, std::string_view AText) {
@@ -145,6 +147,9 @@ void TDataItem::Load(TXmlNode& ANode) {
         }
     }
     FRescaleRatio = 1.0;
+    // Validated and widened at the unlock even when nothing differed from the item's state.
+    FParamsChanged = true;
+    Changed();
 }
 
 std::string TDataItem::Serialize() const {

@@ -24,6 +24,9 @@ std::string QuoteField(std::string_view AField, char ADelimiter) {
 }
 
 std::string JoinDelimited(const std::vector<std::string>& AFields, char ADelimiter) {
+    // A lone empty field is written quoted, so the line still holds one field.
+    if (AFields.size() == 1 && AFields[0].empty())
+        return "\"\"";
     std::string text;
     for (size_t i = 0; i < AFields.size(); ++i) {
         if (i > 0)
@@ -37,8 +40,9 @@ std::vector<std::string> SplitDelimited(std::string_view AText, char ADelimiter,
     std::vector<std::string> fields;
     size_t p = 0;
     const size_t n = AText.size();
+    // A blank delimiter (tab, space) still separates every field, empty ones included.
     const auto skipBlanks = [&] {
-        while (p < n && Blank(AText[p]))
+        while (p < n && Blank(AText[p]) && AText[p] != ADelimiter)
             ++p;
     };
     skipBlanks();

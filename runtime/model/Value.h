@@ -2,6 +2,10 @@
 // The number of one element: an integer or a float, whichever the data type holds.
 #include <cstdint>
 
+// What a text made of a value: taken as it stands; changed (saturated at the type's range,
+// or only its readable beginning used); or refused (nothing readable, or NaN).
+enum class TTextValue : uint8_t { Taken, Changed, Refused };
+
 struct TValue {
     int64_t FIVal = 0;
     double FFVal = 0.0;

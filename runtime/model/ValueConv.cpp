@@ -2,21 +2,15 @@
 // width, and the text forms of the definition properties.
 #include "DataItem.h"
 #include "FloatText.h"
+#include "FormatText.h"
 #include "IntText.h"
+#include "NumberText.h"
 #include "PackedDateTime.h"
 #include "RegionalSettings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-namespace {
-
-int64_t ClampInt(int64_t AValue, int64_t ALow, int64_t AHigh) {
-    return AValue < ALow ? ALow : AValue > AHigh ? AHigh : AValue;
-}
-
-} // namespace
 
 std::string TDataItem::ValueToText(const TValue& AValue) const {
     const std::shared_ptr<const TRegionalSettings> regional = RegionalSettings();
@@ -42,8 +36,9 @@ std::string TDataItem::ValueToText(const TValue& AValue) const {
     const auto packed = static_cast<uint32_t>(value);
     switch (FFormat) {
     case ifDec:
+        // 15 digits: a recalculated 32-bit value has up to 10, and must read back the same.
         if (FDataType != idtOther && ReCalc())
-            return floatForm(AValue.AsFloat() * FMultiplier + FOffset, 7);
+            return floatForm(AValue.AsFloat() * FMultiplier + FOffset, 15);
         return WriteDec(value, Signed(), FDigits);
     case ifHex:
         return WriteHex(value, 2 * byteSize, FCount <= 1 ? "0x" : "");
@@ -66,21 +61,127 @@ std::string TDataItem::ValueToText(const TValue& AValue) const {
     }
 }
 
-TValue TDataItem::TextToValue(const std::string& AText) const {
+namespace {
+
+using TWide = __int128;
+constexpr TWide kWideLimit = TWide{1} << 100; // far beyond every type: saturation stays exact
+
+TWide AddDigit(TWide AValue, int ABase, int ADigit) {
+    return std::min(AValue * ABase + ADigit, kWideLimit);
+}
+
+// An optional "-" and digits of the base up to the end of the text; saturating.
+bool ReadWholeInteger(std::string_view AText, int ABase, TWide& AValue) {
+    const bool negative = !AText.empty() && AText[0] == '-';
+    if (negative)
+        AText.remove_prefix(1);
+    if (AText.empty())
+        return false;
+    TWide value = 0;
+    for (char c : AText) {
+        if (c < '0' || c >= '0' + ABase)
+            return false;
+        value = AddDigit(value, ABase, c - '0');
+    }
+    AValue = negative ? -value : value;
+    return true;
+}
+
+// The readable beginning: an optional "-" and the digits before the first other character.
+bool ReadIntegerPrefix(std::string_view AText, int ABase, TWide& AValue) {
+    const bool negative = !AText.empty() && AText[0] == '-';
+    if (negative)
+        AText.remove_prefix(1);
+    TWide value = 0;
+    size_t digits = 0;
+    for (; digits < AText.size() && AText[digits] >= '0' && AText[digits] < '0' + ABase; ++digits)
+        value = AddDigit(value, ABase, AText[digits] - '0');
+    AValue = negative ? -value : value;
+    return digits > 0;
+}
+
+// Rounded to the nearest integer, halves to even; infinities saturate.
+TWide FloatToWide(double AValue) {
+    if (AValue >= static_cast<double>(kWideLimit))
+        return kWideLimit;
+    if (AValue <= -static_cast<double>(kWideLimit))
+        return -kWideLimit;
+    return static_cast<TWide>(std::nearbyint(AValue));
+}
+
+void Worst(TTextValue& AResult, TTextValue AAlso) {
+    AResult = std::max(AResult, AAlso);
+}
+
+// A number text that may use an exponent or a fraction; refused: 0.
+double ReadNumberChecked(const std::string& AText, TTextValue& AResult) {
+    double value = 0;
+    if (!TryReadFloatTextOrInfinity(AText, value)) {
+        Worst(AResult, TTextValue::Refused);
+        return 0.0;
+    }
+    return value;
+}
+
+double ClampFloat(double AValue, double ALimit, TTextValue& AResult) {
+    if (std::isnan(AValue)) {
+        Worst(AResult, TTextValue::Refused);
+        return 0.0;
+    }
+    if (AValue < -ALimit || AValue > ALimit)
+        Worst(AResult, TTextValue::Changed);
+    return std::clamp(AValue, -ALimit, ALimit);
+}
+
+// Integer text of the plain decimal and octal formats: exact integers (saturated), number
+// texts with exponent or fraction (decimal only), else the readable beginning.
+TWide ReadIntegerText(const std::string& AText, int ABase, TTextValue& AResult) {
+    TWide value = 0;
+    if (ReadWholeInteger(AText, ABase, value))
+        return value;
+    double number = 0;
+    if (ABase == 10 && TryReadFloatTextOrInfinity(AText, number))
+        return FloatToWide(number);
+    Worst(AResult, ReadIntegerPrefix(AText, ABase, value) ? TTextValue::Changed : TTextValue::Refused);
+    return value;
+}
+
+} // namespace
+
+TValue TDataItem::SaturateToType(__int128 AValue, TTextValue& AResult) const {
+    const TWide low = DataTypeLow().FIVal;
+    TWide high = DataTypeHigh().FIVal;
+    if (high < low) // unsigned 64 bits: the top is held as -1
+        high = UINT64_MAX;
+    if (AValue < low || AValue > high)
+        Worst(AResult, TTextValue::Changed);
+    // An unsigned 64-bit value above INT64_MAX is held as its bit pattern.
+    return TValue::Int(static_cast<int64_t>(static_cast<uint64_t>(std::clamp(AValue, low, high))));
+}
+
+TValue TDataItem::TextToValue(const std::string& AText, TTextValue* AResult) const {
+    TTextValue result = TTextValue::Taken;
+    const TValue value = ConvertText(AText, result);
+    if (AResult)
+        *AResult = result;
+    return value;
+}
+
+TValue TDataItem::ConvertText(const std::string& AText, TTextValue& AResult) const {
     switch (FDataType) {
     case idtF32: {
         // The multiplier is never 0 (its setter refuses it), so the division is safe.
-        double x = (ReadNumber(AText, 0.0) - FOffset) / FMultiplier;
-        x = static_cast<double>(static_cast<float>(std::clamp(x, -3.4e38, 3.4e38)));
-        return TValue::Float(std::isnan(x) ? 0.0 : x);
+        const double x = (ReadNumberChecked(AText, AResult) - FOffset) / FMultiplier;
+        return TValue::Float(static_cast<double>(static_cast<float>(ClampFloat(x, 3.4e38, AResult))));
     }
-    case idtF64: {
-        const double x = (ReadNumber(AText, 0.0) - FOffset) / FMultiplier;
-        return TValue::Float(std::isnan(x) ? 0.0 : std::clamp(x, -1.7e308, 1.7e308));
-    }
+    case idtF64:
+        return TValue::Float(
+            ClampFloat((ReadNumberChecked(AText, AResult) - FOffset) / FMultiplier, 1.7e308, AResult));
     case idtBitField: {
-        const int64_t high = DataTypeHigh().FIVal; // -1: a 64-bit field takes every value
-        return TValue::Int(ClampInt(ReadCommonInt(AText, 0), 0, high < 0 ? INT64_MAX : high));
+        int32_t read = 0;
+        if (!TryReadIntegerText(AText, read))
+            Worst(AResult, TTextValue::Refused);
+        return SaturateToType(read, AResult);
     }
     case idtEnumeration:
         return TValue::Int(FValueAliases.FindKey(AText));
@@ -88,15 +189,19 @@ TValue TDataItem::TextToValue(const std::string& AText) const {
         break;
     }
     if (FFormat == ifDec && FDataType != idtOther && ReCalc()) {
-        // Not clamped to the type: a parameter's min/max check applies when it is stored.
-        return TValue::Int(TValue::Float((ReadNumber(AText, 0.0) - FOffset) / FMultiplier).AsInt());
+        const double x = (ReadNumberChecked(AText, AResult) - FOffset) / FMultiplier;
+        if (std::isnan(x)) {
+            Worst(AResult, TTextValue::Refused);
+            return TValue::Int(0);
+        }
+        return SaturateToType(FloatToWide(x), AResult);
     }
     const std::shared_ptr<const TRegionalSettings> regional = RegionalSettings();
     const int byteSize = DataTypeByteSize();
-    int64_t value = 0;
+    TWide value = 0;
     switch (FFormat) {
     case ifDec:
-        value = ReadDec(AText);
+        value = ReadIntegerText(AText, 10, AResult);
         break;
     case ifHex:
         value = ReadHex(AText, 2 * byteSize, Signed());
@@ -105,7 +210,7 @@ TValue TDataItem::TextToValue(const std::string& AText) const {
         value = ReadBin(AText, 8 * byteSize, Signed());
         break;
     case ifOct:
-        value = ReadOct(AText);
+        value = ReadIntegerText(AText, 8, AResult);
         break;
     case ifAscii:
         value = FXmlExchange ? ReadHex(AText, 2 * byteSize, Signed()) : ReadChars(AText, byteSize);
@@ -123,12 +228,40 @@ TValue TDataItem::TextToValue(const std::string& AText) const {
         value = TextToPackedHours(AText, *regional);
         break;
     default:
-        value = 0;
         break;
     }
-    if (FDataType != idtI64 && FDataType != idtU64)
-        value = ClampInt(value, DataTypeLow().FIVal, DataTypeHigh().FIVal);
-    return TValue::Int(value);
+    // Hexadecimal and binary texts of 64-bit types are bit patterns: never out of range.
+    if ((FFormat == ifHex || FFormat == ifBin || FFormat == ifAscii) && byteSize == 8)
+        return TValue::Int(static_cast<int64_t>(value));
+    return SaturateToType(value, AResult);
+}
+
+bool TDataItem::TakeText(const std::string& AText, TValue& AValue) const {
+    TTextValue result = TTextValue::Taken;
+    AValue = TextToValue(AText, &result);
+    if (result == TTextValue::Refused) {
+        Log(lgWarning, FormatText("Data item \"%s\": \"%s\" is not a value of this item; it was not taken.",
+                                  {FTitle.empty() ? FullSymbol() : FTitle, AText}));
+        return false;
+    }
+    if (result == TTextValue::Changed)
+        Log(lgWarning,
+            FormatText("Data item \"%s\": \"%s\" lies outside the item's range and was taken as %s.",
+                       {FTitle.empty() ? FullSymbol() : FTitle, AText, ValueToText(AValue)}));
+    return true;
+}
+
+bool TDataItem::SetValuesAsText(int32_t AIndex, const std::string& AValue) {
+    TValue value;
+    if (!TakeText(AValue, value))
+        return false;
+    SetValuesAsRec(AIndex, value);
+    return true;
+}
+
+bool TDataItem::SetValuesToWriteAsText(int32_t AIndex, const std::string& AValue) {
+    TValue value;
+    return TakeText(AValue, value) && SetValuesToWriteAsRec(AIndex, value);
 }
 
 int32_t TDataItem::DigitsToDisplay() const {
@@ -198,13 +331,13 @@ char Separator() {
 } // namespace
 
 std::string TDataItem::MultiplierAsText() const {
-    return FloatToGeneral(FMultiplier, 15, Separator());
+    return FloatToShortestText(FMultiplier, Separator());
 }
 std::string TDataItem::OffsetAsText() const {
-    return FloatToGeneral(FOffset, 15, Separator());
+    return FloatToShortestText(FOffset, Separator());
 }
 std::string TDataItem::ScaleAsText() const {
-    return FloatToGeneral(FScale, 15, Separator());
+    return FloatToShortestText(FScale, Separator());
 }
 
 bool TDataItem::SetMultiplierAsText(const std::string& AValue) {
@@ -237,12 +370,18 @@ std::string TDataItem::MaximumAsText() const {
     return FFormat == ifAscii ? "-" : ValueToText(FMaximum);
 }
 
-void TDataItem::SetMinimumAsText(const std::string& AValue) {
-    if (FFormat != ifAscii)
-        SetMinimum(TextToValue(AValue));
+bool TDataItem::SetMinimumAsText(const std::string& AValue) {
+    TValue value;
+    if (FFormat == ifAscii || !TakeText(AValue, value))
+        return false;
+    SetMinimum(value);
+    return true;
 }
 
-void TDataItem::SetMaximumAsText(const std::string& AValue) {
-    if (FFormat != ifAscii)
-        SetMaximum(TextToValue(AValue));
+bool TDataItem::SetMaximumAsText(const std::string& AValue) {
+    TValue value;
+    if (FFormat == ifAscii || !TakeText(AValue, value))
+        return false;
+    SetMaximum(value);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "Xml.h"
 #include "RegionalSettings.h"
+#include "XmlTreeCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,60 @@ TEST(Xml, DeepNestingNeedsNoStack) {
     }()));
 }
 
+TEST(Xml, DeepNestingWritesTextLinearInDepth) {
+    constexpr size_t depth = 20000;
+    std::string text;
+    for (size_t i = 0; i < depth; ++i)
+        text += "<n>";
+    TXml xml;
+    xml.SetText(text);
+    const std::string written = xml.Text();
+    // Two lines per element, indentation capped: nowhere near depth squared.
+    EXPECT_LT(written.size(), depth * 2 * (2 * kXmlMaxIndentLevel + 8));
+    EXPECT_NE(written.find("\r\n" + std::string(2 * kXmlMaxIndentLevel, ' ') + "<n>"), std::string::npos);
+    EXPECT_EQ(written.find(std::string(2 * kXmlMaxIndentLevel + 1, ' ')), std::string::npos);
+    TXml again;
+    again.SetText(written);
+    EXPECT_TRUE(SameXmlTree(xml.Nodes(), again.Nodes()));
+}
+
+TEST(Xml, TagsThatWouldReadBackAsOthersAreRefusedOnWrite) {
+    struct {
+        const char* Text;
+        const char* Name; // the element the writer refuses
+    } refused[] = {
+        {"<r><a/ >x</a/ ></r>", "a/"}, {"<r>< /a>x</r>", "/a"},     {"<r>< <b>x</r>", "<b"},
+        {"<r>< ?b>x</r>", "?b"},       {"<r><a=\t x></r>", "a=\t"},
+    };
+    for (const auto& c : refused) {
+        for (TXmlDialect dialect : {TXmlDialect::Standard, TXmlDialect::Configurator}) {
+            if (dialect == TXmlDialect::Configurator && std::string_view(c.Name) == "a/")
+                continue; // no self-closing tags there: "a/" reads back
+            auto xml = Parse(c.Text, dialect);
+            try {
+                (void)xml->Text();
+                ADD_FAILURE() << c.Text;
+            } catch (const EXmlError& error) {
+                EXPECT_NE(std::string(error.what()).find("\"" + std::string(c.Name) + "\""),
+                          std::string::npos)
+                    << error.what();
+            }
+        }
+    }
+    // Blanks inside a name, "=" in a name, comments read as tags and odd attributes all read back.
+    for (const char* text :
+         {"<r><!-- a comment --><a>1</a></r>", "<r><!-- a=b --></r>", "<r><a=b>1</a=b></r>",
+          "<r><a b=\"1\" c=\"x y\" d=e>t</a></r>", "<r><\xC3\xA9t\xC3\xA9>1</r>", "<r><>1</></r>"}) {
+        auto xml = Parse(text);
+        TXml again;
+        again.SetText(xml->Text());
+        EXPECT_TRUE(SameXmlTree(xml->Nodes(), again.Nodes())) << text;
+    }
+    TXml built; // names given by code are checked the same way
+    built.Nodes().Add("r")->Children().Add("x")->Attributes().AddPair("k", "v>w");
+    EXPECT_THROW((void)built.Text(), EXmlError);
+}
+
 TEST(Xml, HugeTextRunIsStoredOnceOrRefused) {
     constexpr size_t size = 100u << 20;
     std::string text;
@@ -395,11 +450,18 @@ TEST(Xml, RandomInputNeverCrashes) {
             c = alphabet[random() % alphabet.size()];
         for (TXmlDialect dialect : {TXmlDialect::Standard, TXmlDialect::Configurator}) {
             TXml xml(dialect);
-            if (xml.TrySetText(text)) {
-                TXml again(dialect);
-                again.TrySetText(xml.Text());
-                (void)xml.DisplayText();
+            if (!xml.TrySetText(text))
+                continue;
+            std::string written;
+            try {
+                written = xml.Text();
+            } catch (const EXmlError&) {
+                continue; // a tag that would read back as another one
             }
+            TXml again(dialect);
+            ASSERT_TRUE(again.TrySetText(written)) << text;
+            EXPECT_TRUE(SameXmlTree(xml.Nodes(), again.Nodes())) << text;
+            (void)xml.DisplayText();
         }
     }
 }

@@ -362,6 +362,70 @@ TEST(DataItemList, CsvImportShapesAndFailures) {
               std::make_pair(lgError, "No data items to export to file \"" + file.Path() + "\"!"));
 }
 
+// Export, import and export again give the same file, whatever the header lines' order and
+// the delimiter, also for a lone item with empty fields.
+TEST(DataItemList, CsvRoundTripsWithoutDrift) {
+    TRegionalScope regional('.');
+    TTempFile first("first.csv"), second("second.csv");
+    struct {
+        const char* What;
+        char Delimiter;
+        std::vector<int32_t> Lines; // header lines in file order
+        int Items;
+    } cases[] = {
+        {"range before scaling", ';', {11, 10, 5, 7, 8, 9, 6, 1}, 2},
+        {"tab, empty titles", '\t', {1, 0, 7, 8, 11}, 2},
+        {"space, empty titles", ' ', {1, 0, 10, 11}, 3},
+        {"one item, empty symbol", ';', {0, 1, 11}, 1},
+    };
+    for (const auto& c : cases) {
+        TCSVSettings settings;
+        settings.FDelimiter = c.Delimiter;
+        settings.FTimeColumn = false;
+        for (size_t i = 0; i < settings.FLineConfigs.size(); ++i)
+            settings.FLineConfigs[i] = {i < c.Lines.size() ? c.Lines[i] : 12, i < c.Lines.size()};
+        TListFixture f(false);
+        for (int i = 0; i < c.Items; ++i) {
+            TDataItem& item = f.Add(i == 0 ? "" : "item " + std::to_string(i), idtI32, iuParam);
+            item.SetMultiplier(2);
+            item.SetOffset(1);
+            item.SetMinimumAsText("-3");
+            item.SetMaximumAsText("1");
+            item.SetValueAsInt(i);
+        }
+        ASSERT_TRUE(f.List.ExportToCSV(first.Path(), settings)) << c.What;
+        TListFixture g(false);
+        ASSERT_TRUE(g.List.ImportFromCSV(first.Path(), settings)) << c.What << "\n" << first.Read();
+        ASSERT_EQ(g.List.Count(), c.Items) << c.What << "\n" << first.Read();
+        EXPECT_EQ(g.List.Items(0)->MaximumAsText(), "1") << c.What;
+        EXPECT_EQ(g.List.Items(0)->MinimumAsText(), "-3") << c.What;
+        ASSERT_TRUE(g.List.ExportToCSV(second.Path(), settings)) << c.What;
+        EXPECT_EQ(second.Read(), first.Read()) << c.What;
+    }
+}
+
+TEST(DataItemList, CsvDigitsAreBounded) {
+    TTempFile file("digits.csv");
+    TCSVSettings settings;
+    settings.FTimeColumn = false;
+    for (TCSVLineConfig& config : settings.FLineConfigs)
+        config.Enabled = false;
+    settings.FLineConfigs[6].Enabled = true;
+    settings.FLineConfigs[6].Index = 6;
+    file.Write("1000000000\n5\n");
+    TListFixture f(false);
+    ASSERT_TRUE(f.List.ImportFromCSV(file.Path(), settings));
+    TDataItem& item = *f.List.Items(0);
+    EXPECT_EQ(item.Digits(), TDataItem::MaxDigits);
+    item.SetDataType(idtF64);
+    item.SetMaximum(TValue::Float(3));
+    EXPECT_LT(item.MaximumAsText().size(), 64u);
+    EXPECT_TRUE(item.SetMaximumAsText(item.MaximumAsText()));
+    EXPECT_EQ(item.Maximum().AsFloat(), 3);
+    item.SetDigits(-7);
+    EXPECT_EQ(item.Digits(), -1);
+}
+
 TEST(DataItemList, CsvTimeTexts) {
     TCSVSettings settings;
     const TDateTime stamp = 44001.5 + 1.0 / 86400.0 + 0.25 / 86400.0; // 250 ms past 12:00:01

@@ -122,6 +122,35 @@ TEST(DataItemXml, SerializeRoundTrip) {
     EXPECT_EQ(copy.ID(), item.ID());
 }
 
+// A load validates and widens even when it changes nothing, so a save after one load is
+// the save after two; scale factors reload exactly.
+TEST(DataItemXml, LoadIsStableAfterTheFirstRound) {
+    TRegionalScope regional('.');
+    for (const char* text : {"<item><usage>value</usage><min>-5</min></item>",
+                             "<item><symbol_exists>1</symbol_exists><usage>value</usage></item>",
+                             "<item><usage>value</usage><multiplier>0.1</multiplier><offset>0.3</offset>"
+                             "<scale>0.7</scale></item>"}) {
+        TDataItem once;
+        once.DeSerialize(text);
+        TDataItem twice;
+        twice.DeSerialize(once.Serialize());
+        EXPECT_EQ(twice.Serialize(), once.Serialize()) << text;
+    }
+    TDataItem item;
+    for (double factor : {0.1, 1.0 / 3.0, 1e-7, 123456.789012345678, 2.0 / 3.0 - 0.0000001}) {
+        item.SetMultiplier(factor);
+        item.SetOffset(0.1 + 0.2 - factor);
+        item.SetScale(factor * 3);
+        TDataItem copy;
+        copy.DeSerialize(item.Serialize());
+        EXPECT_EQ(copy.Multiplier(), item.Multiplier());
+        EXPECT_EQ(copy.Offset(), item.Offset());
+        EXPECT_EQ(copy.Scale(), item.Scale());
+        copy.SetMultiplierAsText(item.MultiplierAsText());
+        EXPECT_EQ(copy.Multiplier(), item.Multiplier());
+    }
+}
+
 TEST(DataItemXml, LoadReadsValueChildrenAndAliasDefaults) {
     TXml document;
     document.SetText(

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -18,6 +19,10 @@ public:
     TTempFile& operator=(const TTempFile&) = delete;
     const std::string& Path() const { return FPath; }
     void Write(const std::string& AText) const { std::ofstream(FPath, std::ios::binary) << AText; }
+    std::string Read() const {
+        std::ifstream file(FPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
 
 private:
     std::string FPath;

@@ -5,6 +5,9 @@
 #include "model/PackedDateTime.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,7 +121,7 @@ TEST(ValueConv, TextToValuePerTypeAndFormat) {
         {{idtU8, ifDec}, "300", TValue::Int(255)},
         {{idtU8, ifDec}, "-5", TValue::Int(0)},
         {{idtI16, ifDec}, "12x", TValue::Int(12)},
-        {{idtI16, ifDec}, "+5", TValue::Int(0)},
+        {{idtI16, ifDec}, "+5", TValue::Int(5)},
         {{idtI16, ifDec}, "-", TValue::Int(0)},
         {{idtI64, ifDec}, "-9223372036854775808", TValue::Int(INT64_MIN)},
         {{idtU64, ifDec}, "18446744073709551615", TValue::Int(-1)},
@@ -129,7 +132,7 @@ TEST(ValueConv, TextToValuePerTypeAndFormat) {
         {{idtU16, ifDec, 1, 0.1}, "junk", TValue::Int(0)},
         {{idtI16, ifDec, 1, 0.5}, "0.25", TValue::Int(0)}, // 0.5 rounds half to even
         {{idtI16, ifDec, 1, 0.5}, "0.75", TValue::Int(2)},
-        {{idtU8, ifDec, 1, 0.1}, "100", TValue::Int(1000)}, // scaled values are not clamped
+        {{idtU8, ifDec, 1, 0.1}, "100", TValue::Int(255)}, // scaled values saturate too
         {{idtF32, ifDec}, "1e40", TValue::Float(static_cast<float>(3.4e38))},
         {{idtF32, ifDec}, "0.1", TValue::Float(static_cast<float>(0.1))},
         {{idtF64, ifDec}, "-2,5", TValue::Float(-2.5)},
@@ -158,6 +161,158 @@ TEST(ValueConv, TextToValuePerTypeAndFormat) {
             EXPECT_DOUBLE_EQ(v.FFVal, c.Value.FFVal) << c.Text;
         }
     }
+}
+
+// The ends of every integer type, plain and scaled by 0.01: at the end a text is taken,
+// one step beyond it saturates there; nothing wraps.
+struct TRangeCase {
+    TItemDataType Type;
+    double Multiplier;
+    const char* Text;
+    int64_t Raw;
+    TTextValue Result;
+};
+
+TEST(ValueConv, IntegerTextsSaturateAtBothEndsOfEveryType) {
+    TRegionalScope regional('.');
+    constexpr auto T = TTextValue::Taken, C = TTextValue::Changed;
+    const TRangeCase cases[] = {
+        {idtI8, 1, "127", 127, T},
+        {idtI8, 1, "128", 127, C},
+        {idtI8, 1, "-128", -128, T},
+        {idtI8, 1, "-129", -128, C},
+        {idtU8, 1, "255", 255, T},
+        {idtU8, 1, "256", 255, C},
+        {idtU8, 1, "0", 0, T},
+        {idtU8, 1, "-1", 0, C},
+        {idtI16, 1, "32767", 32767, T},
+        {idtI16, 1, "32768", 32767, C},
+        {idtI16, 1, "-32768", -32768, T},
+        {idtI16, 1, "-32769", -32768, C},
+        {idtU16, 1, "65535", 65535, T},
+        {idtU16, 1, "65536", 65535, C},
+        {idtU16, 1, "-1", 0, C},
+        {idtI32, 1, "2147483647", INT32_MAX, T},
+        {idtI32, 1, "2147483648", INT32_MAX, C},
+        {idtI32, 1, "-2147483648", INT32_MIN, T},
+        {idtI32, 1, "-2147483649", INT32_MIN, C},
+        {idtU32, 1, "4294967295", UINT32_MAX, T},
+        {idtU32, 1, "4294967296", UINT32_MAX, C},
+        {idtU32, 1, "-1", 0, C},
+        {idtI64, 1, "9223372036854775807", INT64_MAX, T},
+        {idtI64, 1, "9223372036854775808", INT64_MAX, C},
+        {idtI64, 1, "-9223372036854775808", INT64_MIN, T},
+        {idtI64, 1, "-9223372036854775809", INT64_MIN, C},
+        {idtU64, 1, "18446744073709551615", -1, T},
+        {idtU64, 1, "18446744073709551616", -1, C},
+        {idtU64, 1, "-1", 0, C},
+        {idtI8, 0.01, "1.27", 127, T},
+        {idtI8, 0.01, "1.28", 127, C},
+        {idtI8, 0.01, "-1.28", -128, T},
+        {idtI8, 0.01, "-1.29", -128, C},
+        {idtU8, 0.01, "2.55", 255, T},
+        {idtU8, 0.01, "2.56", 255, C},
+        {idtU8, 0.01, "-0.01", 0, C},
+        {idtI16, 0.01, "327.67", 32767, T},
+        {idtI16, 0.01, "327.68", 32767, C},
+        {idtI16, 0.01, "-327.68", -32768, T},
+        {idtI16, 0.01, "-327.69", -32768, C},
+        {idtU16, 0.01, "655.35", 65535, T},
+        {idtU16, 0.01, "655.36", 65535, C},
+        {idtU16, 0.01, "-0.01", 0, C},
+        {idtI32, 0.01, "21474836.47", INT32_MAX, T},
+        {idtI32, 0.01, "21474836.48", INT32_MAX, C},
+        {idtI32, 0.01, "-21474836.48", INT32_MIN, T},
+        {idtI32, 0.01, "-21474836.49", INT32_MIN, C},
+        {idtU32, 0.01, "42949672.95", UINT32_MAX, T},
+        {idtU32, 0.01, "42949672.96", UINT32_MAX, C},
+        {idtU32, 0.01, "-0.01", 0, C},
+        {idtI64, 0.01, "-92233720368547758.08", INT64_MIN, T},
+        {idtI64, 0.01, "92233720368547758.08", INT64_MAX, C},
+        {idtU64, 0.01, "0", 0, T},
+        {idtU64, 0.01, "184467440737095516.16", -1, C},
+        {idtI32, 0.01, "1e10", INT32_MAX, C},
+        {idtI16, 1, "1e3", 1000, T},
+        {idtI16, 1, "1E3", 1000, T},
+        {idtI16, 1, "2.5e1", 25, T},
+        {idtI8, 1, "1e3", 127, C},
+        {idtI16, 1, "1e-400", 0, T},
+    };
+    for (const TRangeCase& c : cases) {
+        TDataItem item;
+        Apply(item, {c.Type, ifDec, 1, c.Multiplier});
+        TTextValue result = TTextValue::Refused;
+        EXPECT_EQ(item.TextToValue(c.Text, &result).FIVal, c.Raw) << DataTypeToXml(c.Type) << " " << c.Text;
+        EXPECT_EQ(result, c.Result) << DataTypeToXml(c.Type) << " " << c.Text;
+    }
+}
+
+TEST(ValueConv, HugeNumbersInfinitiesAndNaNOfEveryType) {
+    TRegionalScope regional('.');
+    for (TItemDataType type :
+         {idtI8, idtU8, idtI16, idtU16, idtI32, idtU32, idtI64, idtU64, idtF32, idtF64}) {
+        for (double multiplier : {1.0, 0.01}) {
+            TDataItem item;
+            Apply(item, {type, ifDec, 1, multiplier});
+            const TValue low = item.TextToValue("-1e999"), high = item.TextToValue("1e999");
+            const std::string what = std::string(DataTypeToXml(type)) + " x" + std::to_string(multiplier);
+            std::vector<std::string> huge{"inf", "+Infinity", "1e999"}, hugeNegative{"-inf", "-1e999"};
+            if (item.HasInt()) { // beyond every integer type, within a double
+                huge.insert(huge.end(), {"1e300", "99999999999999999999"});
+                hugeNegative.insert(hugeNegative.end(), {"-1e300", "-99999999999999999999"});
+            }
+            for (const auto& [texts, end] : {std::pair{huge, high}, std::pair{hugeNegative, low}}) {
+                for (const std::string& text : texts) {
+                    TTextValue result = TTextValue::Taken;
+                    EXPECT_TRUE(ValueEqual(item.TextToValue(text, &result), end)) << what << " " << text;
+                    EXPECT_EQ(result, TTextValue::Changed) << what << " " << text;
+                }
+            }
+            if (item.HasInt()) {
+                EXPECT_EQ(high.AsInt(), item.DataTypeHigh().AsInt()) << what;
+                EXPECT_EQ(low.AsInt(), item.DataTypeLow().AsInt()) << what;
+            } else {
+                EXPECT_EQ(high.AsFloat(), type == idtF32 ? double(float(3.4e38)) : 1.7e308) << what;
+                EXPECT_EQ(low.AsFloat(), -high.AsFloat()) << what;
+            }
+            for (const char* text : {"nan", "NaN", "-nan", "", "-", "x1"}) {
+                TTextValue result = TTextValue::Taken;
+                (void)item.TextToValue(text, &result);
+                EXPECT_EQ(result, TTextValue::Refused) << what << " '" << text << "'";
+            }
+        }
+    }
+}
+
+TEST(ValueConv, SettersRefuseUnreadableTextAndStoreSaturatedText) {
+    TRegionalScope regional('.');
+    TDataItem item;
+    Apply(item, {idtI32, ifDec, 1, 0.01});
+    ASSERT_TRUE(item.SetValueAsText("12.34"));
+    EXPECT_EQ(item.ValueAsInt(), 1234);
+    EXPECT_FALSE(item.SetValueAsText("nan"));
+    EXPECT_FALSE(item.SetValueAsText("junk"));
+    EXPECT_EQ(item.ValueAsInt(), 1234);
+    EXPECT_TRUE(item.SetValueAsText("1e10"));
+    EXPECT_EQ(item.ValueAsInt(), INT32_MAX);
+    EXPECT_TRUE(item.SetValueAsText("-1e300"));
+    EXPECT_EQ(item.ValueAsInt(), INT32_MIN);
+    EXPECT_FALSE(item.SetMaximumAsText("nan"));
+    EXPECT_TRUE(item.SetMaximumAsText("5"));
+    EXPECT_EQ(item.Maximum().AsInt(), 500);
+}
+
+TEST(ValueConv, RecalculatedValuesKeepTheirDigits) {
+    TRegionalScope regional('.');
+    TDataItem item;
+    Apply(item, {idtI32, ifDec, 1, 0.01});
+    for (const char* text : {"123456.78", "-21474836.48", "21474836.47", "0.01"}) {
+        ASSERT_TRUE(item.SetValueAsText(text));
+        EXPECT_EQ(item.ValueAsText(), text);
+    }
+    item.SetDigits(2);
+    ASSERT_TRUE(item.SetValueAsText("123456.78"));
+    EXPECT_EQ(item.ValueAsText(), "123456.78");
 }
 
 TEST(ValueConv, DatesFollowTheShortDateFormatAndSeparators) {
