@@ -2,6 +2,7 @@
 // in a read beyond them; what an operation hands back stays within its bounds. The first
 // two bytes choose the operation and the settings; with CRC polynomial 0 every CRC is 0, so
 // the fuzzer reaches the parts behind the CRC check too.
+#include "IntfPrt.h"
 #include "Protocol.h"
 
 #include <dlfcn.h>
