@@ -170,6 +170,21 @@ TEST_P(ShippedLanguageFiles, SubDocumentsAreTakenWholeByTheirOwners) {
     EXPECT_EQ(PrtQmkAfterLoading(prtqmk, FOwners.PrtQmk), DefaultsOf(prtqmk));
 }
 
+// The output, schedule and remote-control frames are narrow columns (the longest built-in
+// text there has 18 characters): a translation may be a little longer, not much.
+TEST_P(ShippedLanguageFiles, FitTheNarrowFrames) {
+    const TLanguageFile file =
+        LoadLanguageFile(BinFile(QString::fromLatin1(GetParam()) + ".xml"), [](const QString&) {});
+    for (const TLanguageKey& key : LanguageKeys()) {
+        const bool narrow = key.Group == TLanguageGroup::OutputFrames ||
+                            key.Group == TLanguageGroup::ScheduleFrames ||
+                            key.Group == TLanguageGroup::RemoteControlFrames;
+        if (narrow) {
+            EXPECT_LE(file.Texts.Text(key.Key).size(), 20) << key.Key;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguageFiles, ::testing::ValuesIn(kShipped));
 
 TEST(ShippedEnglish, IsTheProgramsOwnTable) {
