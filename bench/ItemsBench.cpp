@@ -80,7 +80,7 @@ void BM_Distribute10000(benchmark::State& AState) {
             project.FRead->Items(s).AddWholeData(records[pass & 1][static_cast<size_t>(s)], true);
         ++pass;
         AState.ResumeTiming();
-        list.Distribute(0);
+        list.Distribute(read);
     }
     benchmark::DoNotOptimize(updates);
     AState.SetLabel(std::to_string(read.Count()) + " segments");

@@ -3,7 +3,9 @@
 // - the time to read the whole map once, and the refresh period of the phase powers, each
 //   compared with the line-time bound of the read segments' bytes on the wire;
 // - the host process's CPU time per second while connected and idle (per thread too: the
-//   communication thread is named after its ID, "thread0").
+//   communication thread is named after its ID, "thread0");
+// - how long the host thread's TriggerWrite and ValuesToWrite take while the communication
+//   thread writes the map's parameters to the unit.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../tests/e2e/RuntimeHost.h"
@@ -317,6 +320,66 @@ void BM_IdleConnectedCpu(benchmark::State& AState) {
             AState.counters["cpu_percent_" + name] = 100 * seconds / wall;
 }
 BENCHMARK(BM_IdleConnectedCpu)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The parameters of the map are written again and again (TriggerWrite closes the list's
+// write collection; the thread writes it, segment by segment, at line speed). Meanwhile the
+// host behaves like the configurator's window: every millisecond it sets a value to write
+// and triggers the write again, every 10 ms it calls the periodic entry. Each TriggerWrite
+// and ValuesToWrite is timed, from one write's start until its completion is reported.
+void BM_HostCallsWhileWriting115200(benchmark::State& AState) {
+    TBenchRig rig(true, 50);
+    const std::vector<TItemDef> map = VariableMap();
+    std::vector<IPXDataItem> params;
+    for (size_t i = 0; i < map.size(); ++i)
+        if (map[i].Usage == pxduParam)
+            params.push_back(rig.Items[i]);
+    const auto written = [&] {
+        return std::count_if(rig.Host.Log.begin(), rig.Host.Log.end(), [](const auto& AEntry) {
+            return AEntry.second == "Data collection has been written successfully." ||
+                   AEntry.second.rfind("Kernel error: Data collection could not be written", 0) == 0;
+        });
+    };
+    std::vector<double> trigger, values;
+    const auto timed = [](std::vector<double>& ATimes, const auto& ACall) {
+        const auto start = std::chrono::steady_clock::now();
+        ACall();
+        ATimes.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    };
+    IPXDataItemList list = rig.Host.List;
+    size_t next = 0;
+    int value = 0;
+    for (auto _ : AState) {
+        const auto done = written();
+        timed(trigger, [&] { rig.Host.Rt.PXDataItemListIPXDataItemListTriggerWrite(list); });
+        auto tick = std::chrono::steady_clock::now();
+        const auto deadline = tick + 60s;
+        while (written() == done && std::chrono::steady_clock::now() < deadline) {
+            IPXDataItem item = params[next++ % params.size()];
+            timed(values,
+                  [&] { rig.Host.Rt.PXDataItemSetIPXDataItemValuesToWriteAsInt(item, 0, ++value & 0x7F); });
+            timed(trigger, [&] { rig.Host.Rt.PXDataItemListIPXDataItemListTriggerWrite(list); });
+            if (std::chrono::steady_clock::now() - tick >= 10ms) {
+                rig.Host.Rt.PXProjectGroupIPXProjectGroupRunPeriodic(rig.Host.Group);
+                tick = std::chrono::steady_clock::now();
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    const auto percentile = [](std::vector<double> ATimes, double AShare) {
+        std::sort(ATimes.begin(), ATimes.end());
+        return ATimes[std::min(ATimes.size() - 1,
+                               static_cast<size_t>(AShare * static_cast<double>(ATimes.size())))];
+    };
+    AState.counters["params"] = static_cast<double>(params.size());
+    AState.counters["calls"] = static_cast<double>(trigger.size() + values.size());
+    AState.counters["trigger_p99_us"] = percentile(trigger, 0.99);
+    AState.counters["trigger_max_us"] = percentile(trigger, 1);
+    AState.counters["values_p99_us"] = percentile(values, 0.99);
+    AState.counters["values_max_us"] = percentile(values, 1);
+    AState.counters["line_errors"] = static_cast<double>(rig.LineErrors());
+}
+BENCHMARK(BM_HostCallsWhileWriting115200)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,11 +7,18 @@
 #include "PxRuntimeApi.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 // Raised for a null result pointer or an argument the export cannot use.
-struct TPXBadArgument {};
+struct TPXBadArgument : std::invalid_argument {
+    TPXBadArgument() : std::invalid_argument("a result pointer is null or an argument is unusable") {}
+};
+
+// Inside a catch block: tells the host, through its error notification at note level,
+// which export failed and why. The export's own result stays 0.
+void LogExportFailure() noexcept;
 
 // Counts nested export calls on the host thread; the outermost one, when it ends,
 // destroys the model objects whose facades were destroyed meanwhile.
@@ -32,6 +39,7 @@ template <typename F> TPXResult Guard(F&& AAction) noexcept {
         TExportScope scope;
         return AAction() ? 1 : 0;
     } catch (...) {
+        LogExportFailure();
         return 0;
     }
 }

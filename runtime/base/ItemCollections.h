@@ -1,6 +1,7 @@
 #pragma once
 // What data items and lists need from the communication thread's read and write
-// collections. The thread implements it with the same-named operations.
+// collections. The thread implements it with the same-named operations; reads reach the
+// items as samples taken out of a collection, so no lock is held while they are handed out.
 #include "Address.h"
 #include "ItemTypes.h"
 
@@ -9,18 +10,25 @@
 #include <string>
 #include <vector>
 
+// The records of one read collection, taken out for distribution to its items.
+class TReadSamples {
+public:
+    // Entry 0 of AData and ATimeStamps receives the newest record.
+    virtual bool DataGet(const TAddress& AAddress, int32_t ADataSize, int32_t ADataTypeByteSize,
+                         TEndianness AEndianness, std::vector<std::vector<uint8_t>>& AData,
+                         std::vector<double>& ATimeStamps, bool& ADataModified) const = 0;
+    // False without a record: distributing them would change nothing.
+    virtual bool HasRecords() const = 0;
+
+protected:
+    ~TReadSamples() = default;
+};
+
 class TItemCollections {
 public:
     virtual int ReadCollectionFind(const std::string& AID) const = 0;
     virtual void ReadCollectionDataAdd(int CIndex, const TAddress& AAddress, int32_t ADataSize,
                                        int32_t ADataTypeByteSize, TEndianness AEndianness) = 0;
-    // Entry 0 of AData and ATimeStamps receives the newest record.
-    virtual bool ReadCollectionDataGet(int CIndex, const TAddress& AAddress, int32_t ADataSize,
-                                       int32_t ADataTypeByteSize, TEndianness AEndianness,
-                                       std::vector<std::vector<uint8_t>>& AData,
-                                       std::vector<double>& ATimeStamps, bool& ADataModified) const = 0;
-    // False while the collection holds no record: distributing it would change nothing.
-    virtual bool ReadCollectionHasData(int CIndex) const = 0;
 
     virtual int WriteCollectionFind(const std::string& AID) const = 0;
     virtual void WriteCollectionDataAdd(int CIndex, const TAddress& AAddress, int32_t ADataSize,

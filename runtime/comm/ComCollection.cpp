@@ -276,6 +276,17 @@ bool TComCollection::HasRecords() const {
                        [](const auto& AItem) { return AItem->RecordCount() > 0; });
 }
 
+void TComCollection::TakeRecords(TComCollection& ASnapshot) {
+    ASnapshot.FBytesPerAddress = FBytesPerAddress;
+    ASnapshot.FItems.resize(FItems.size());
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        if (!ASnapshot.FItems[i])
+            ASnapshot.FItems[i] = std::make_unique<TComCollectionItem>(&ASnapshot);
+        ASnapshot.FItems[i]->Assign(*FItems[i]);
+    }
+    Flush();
+}
+
 // --- TComCollections
 
 int TComCollections::Add(std::unique_ptr<TComCollection> AItem) {

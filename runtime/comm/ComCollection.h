@@ -10,6 +10,7 @@
 
 #include "ComCommandParams.h"
 #include "base/Address.h"
+#include "base/ItemCollections.h"
 #include "base/ItemTypes.h"
 
 enum TComCollectionMode : uint8_t { cmRead = 0, cmBufferedRead = 1, cmWrite = 2 };
@@ -68,7 +69,7 @@ private:
     const TComCollection* FParent;
 };
 
-class TComCollection {
+class TComCollection final : public TReadSamples {
 public:
     TComCollection(TComCollectionMode AMode, int32_t ASystemID, const TComCollectionOwner* AThread);
 
@@ -79,9 +80,12 @@ public:
     void DataFinalize();
     bool DataGet(const TAddress& AAddress, int32_t ADataSize, int32_t ADataTypeByteSize,
                  TEndianness AEndianness, TValues& AData, TTimeStamps& ATimestamps,
-                 bool& ADataModified) const;
+                 bool& ADataModified) const override;
     // Some segment holds a record (read since the last flush); without one every DataGet fails.
-    bool HasRecords() const;
+    bool HasRecords() const override;
+    // Makes ASnapshot hold this collection's segments and records (its buffers reused),
+    // then flushes the records here.
+    void TakeRecords(TComCollection& ASnapshot);
 
     int32_t BytesPerAddress() const { return FBytesPerAddress; }
     void SetBytesPerAddress(int32_t AValue) { FBytesPerAddress = AValue < 1 ? 1 : AValue; }

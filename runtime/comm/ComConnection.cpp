@@ -7,8 +7,9 @@
 
 bool TComThread::DoConnect(int32_t ASystemID, bool AExplicit) {
     bool result = false;
-    const bool physical = ASystemID == 0 && ((AExplicit && !IsTargetConnected(0)) ||
-                                             WithTarget(0, [](TTargetSystem& t) { return t.FReconnecting; }));
+    const bool physical =
+        ASystemID == 0 && ((AExplicit && !IsTargetConnected(0)) ||
+                           FTargets.With(0, [](TTargetSystem& t) { return t.FReconnecting; }));
     if (physical) {
         FPrimaryTargetConnecting = true;
         if (!FProtocol) {
@@ -45,17 +46,11 @@ void TComThread::ClearPrimaryFlags() {
 }
 
 void TComThread::MarkConnected(int32_t ASystemID, bool AExplicit) {
-    std::vector<int32_t> ids;
-    if (AExplicit || ASystemID > 0) {
-        ids.push_back(ASystemID);
-    } else {
-        std::lock_guard lock(FInfoSync);
-        for (int i = 0; i < FTargetSystems.Count(); ++i)
-            ids.push_back(FTargetSystems[i].FSystemID);
-    }
+    const std::vector<int32_t> ids =
+        (AExplicit || ASystemID > 0) ? std::vector<int32_t>{ASystemID} : FTargets.SystemIDs();
     for (const int32_t id : ids) {
         const int32_t reconnectCount = ProfileOf(id).ReconnectCount;
-        const bool mark = WithTarget(id, [&](TTargetSystem& t) {
+        const bool mark = FTargets.With(id, [&](TTargetSystem& t) {
             if (!((AExplicit && !t.FTargetConnected) || t.FReconnecting))
                 return false;
             t.ClearTargetInfo(true);
@@ -92,16 +87,9 @@ bool TComThread::DoDisconnect(int32_t ASystemID, bool AExplicit) {
 }
 
 void TComThread::MarkDisconnected(int32_t ASystemID, bool AExplicit) {
-    std::vector<int32_t> ids;
-    if (ASystemID > 0) {
-        ids.push_back(ASystemID);
-    } else {
-        std::lock_guard lock(FInfoSync);
-        for (int i = 0; i < FTargetSystems.Count(); ++i)
-            ids.push_back(FTargetSystems[i].FSystemID);
-    }
+    const std::vector<int32_t> ids = ASystemID > 0 ? std::vector<int32_t>{ASystemID} : FTargets.SystemIDs();
     for (const int32_t id : ids) {
-        const bool mark = WithTarget(id, [&](TTargetSystem& t) {
+        const bool mark = FTargets.With(id, [&](TTargetSystem& t) {
             if (!t.FTargetConnected)
                 return false;
             t.ClearTargetInfo(true);
@@ -138,10 +126,7 @@ bool TComThread::OpenProtocolInstance() {
     TPlgHandle handle = 0;
     if (!FProtocol->Open(handle))
         return false;
-    {
-        std::lock_guard lock(FInfoSync);
-        FProtocolHandle = static_cast<int64_t>(handle);
-    }
+    FProtocolHandle = static_cast<int64_t>(handle);
     if (!FCallbackTarget)
         FCallbackTarget = TPluginCallbacks::Register(*this);
     FProtocol->SetCallbackTarget(handle, FCallbackTarget);
@@ -155,11 +140,9 @@ void TComThread::CloseProtocolInstance() {
         return;
     const TPlgHandle handle = Handle();
     std::shared_ptr<TPluginProtocol> old;
-    {
-        std::lock_guard lock(FInfoSync);
-        FProtocolHandle = 0;
-        old.swap(FProtocol);
-    }
+    FProtocolHandle = 0;
+    old.swap(FProtocol);
+    PublishProtocol();
     if (handle) {
         old->Close(handle);
         FProtocolCalled = true;
@@ -173,10 +156,8 @@ void TComThread::BindProtocol(const std::shared_ptr<TPluginProtocol>& AProtocol)
     CloseProtocolInstance();
     if (!AProtocol)
         return;
-    {
-        std::lock_guard lock(FInfoSync);
-        FProtocol = AProtocol;
-    }
+    FProtocol = AProtocol;
+    PublishProtocol();
     OpenProtocolInstance();
     AfterProtocolCall();
 }
@@ -202,17 +183,11 @@ void TComThread::CloseProtocol() {
 }
 
 void TComThread::CheckReconnect() {
-    std::vector<int32_t> ids;
-    {
-        std::lock_guard lock(FInfoSync);
-        for (int i = 0; i < FTargetSystems.Count(); ++i)
-            ids.push_back(FTargetSystems[i].FSystemID);
-    }
-    for (const int32_t id : ids) {
+    for (const int32_t id : FTargets.SystemIDs()) {
         const TComProfileValues profile = ProfileOf(id);
         if (profile.ReconnectCount < 1)
             continue;
-        const bool due = WithTarget(id, [](TTargetSystem& t) {
+        const bool due = FTargets.With(id, [](TTargetSystem& t) {
             if (!t.FTargetConnected || !t.FTargetComError)
                 return false;
             if (t.FReconnectCount >= 1)
@@ -223,7 +198,7 @@ void TComThread::CheckReconnect() {
             continue;
         ReconnectTarget(id);
         QueryTargetInfo(id, true);
-        const bool infoRead = WithTarget(id, [](TTargetSystem& t) { return t.FTargetInfoRead; });
+        const bool infoRead = FTargets.With(id, [](TTargetSystem& t) { return t.FTargetInfoRead; });
         if (!infoRead && profile.AutoSwitchMode) {
             const TTargetMode mode = ActiveTargetMode(id);
             if (mode == tmBootloader)
@@ -232,12 +207,12 @@ void TComThread::CheckReconnect() {
                 SetTargetMode(id, tmBootloader);
         }
         const int32_t count = ProfileOf(id).ReconnectCount;
-        WithTarget(id, [&](TTargetSystem& t) { t.FReconnectCount = count; });
+        FTargets.With(id, [&](TTargetSystem& t) { t.FReconnectCount = count; });
     }
 }
 
 bool TComThread::QueryTargetInfo(int32_t ASystemID, bool AClearOnFailure) {
-    WithTarget(ASystemID, [](TTargetSystem&) { return 0; }); // make sure the record exists
+    FTargets.With(ASystemID, [](TTargetSystem&) { return 0; }); // make sure the record exists
     if (!FProtocol)
         return ClearTargetInfoOnFailure(ASystemID, false, AClearOnFailure);
     const TComProfileValues profile = ProfileOf(ASystemID);
@@ -260,7 +235,7 @@ bool TComThread::ClearTargetInfoOnFailure(int32_t ASystemID, bool AResult, bool 
         return AResult;
     if (ASystemID == 0)
         ClearPrimaryFlags();
-    WithTarget(ASystemID, [](TTargetSystem& t) {
+    FTargets.With(ASystemID, [](TTargetSystem& t) {
         t.ClearTargetInfo(false);
         t.FDebugInfoValid = false;
     });
@@ -294,7 +269,7 @@ bool TComThread::AcceptTargetInfo(int32_t ASystemID, const TBytes& ABlock,
         FPrimaryTargetLoggedOn = true;
         FPrimaryTargetValid = valid;
     }
-    const bool loadDebugInfo = WithTarget(ASystemID, [&](TTargetSystem& t) {
+    const bool loadDebugInfo = FTargets.With(ASystemID, [&](TTargetSystem& t) {
         const bool same = t.DebugInfoPropertiesEqual(parsed);
         t.AssignTargetInfo(parsed);
         t.FTargetInfoRead = true;
@@ -325,7 +300,7 @@ bool TComThread::Login(int32_t ASystemID, const std::string& ATargetName) {
     WipeText(password);
     if (!result) {
         // Refused credentials are not tried again; the host is asked anew next time.
-        WithTarget(ASystemID, [](TTargetSystem& t) { WipeCredentials(t); });
+        FTargets.With(ASystemID, [](TTargetSystem& t) { WipeCredentials(t); });
         SyncLog(lgError, ComMessages::Text("comerr_login"));
     }
     return result;
@@ -334,12 +309,12 @@ bool TComThread::Login(int32_t ASystemID, const std::string& ATargetName) {
 bool TComThread::GetLoginData(int32_t ASystemID, const std::string& ATargetName, std::string& AUsername,
                               std::string& APassword) {
     bool result = true;
-    const bool ask = WithTarget(
+    const bool ask = FTargets.With(
         ASystemID, [](TTargetSystem& t) { return t.FTargetUsername.empty() || t.FTargetPassword.empty(); });
     if (ask) {
         std::string username, password;
         result = SyncLoginRequest(ASystemID, ATargetName, username, password);
-        WithTarget(ASystemID, [&](TTargetSystem& t) {
+        FTargets.With(ASystemID, [&](TTargetSystem& t) {
             WipeCredentials(t);
             t.FTargetUsername = username;
             t.FTargetPassword = password;
@@ -347,7 +322,7 @@ bool TComThread::GetLoginData(int32_t ASystemID, const std::string& ATargetName,
         WipeText(username);
         WipeText(password);
     }
-    WithTarget(ASystemID, [&](TTargetSystem& t) {
+    FTargets.With(ASystemID, [&](TTargetSystem& t) {
         AUsername = t.FTargetUsername;
         APassword = t.FTargetPassword;
     });
@@ -367,7 +342,7 @@ void TComThread::WipeCredentials(TTargetSystem& ATarget) {
 }
 
 void TComThread::ForgetLogin(int32_t ASystemID) {
-    WithTarget(ASystemID, [](TTargetSystem& t) {
+    FTargets.With(ASystemID, [](TTargetSystem& t) {
         t.FTargetValid = false;
         t.FTargetLoggedOn = false;
         WipeCredentials(t);
@@ -375,7 +350,5 @@ void TComThread::ForgetLogin(int32_t ASystemID) {
 }
 
 TTargetMode TComThread::ActiveTargetMode(int32_t ASystemID) const {
-    std::lock_guard lock(FInfoSync);
-    const int index = FTargetSystems.GetBySystemID(ASystemID, false);
-    return index < 0 ? tmApplication : FTargetSystems[index].FActiveMode;
+    return FTargets.IfExists(ASystemID, tmApplication, [](const TTargetSystem& t) { return t.FActiveMode; });
 }

@@ -126,12 +126,12 @@ bool TComThread::DownloadWithCodec(int32_t ASystem, const TDataPathParams& APara
     SyncProgress(id, peStart, Text("cominf_downloading_caption"), static_cast<int32_t>(segments.size()));
     bool ok = true;
     for (size_t i = 0; i < segments.size() && ok && !FAbortCommand; ++i) {
-        ok = false;
-        for (int32_t a = 0; a < profile.WriteRetryCount && !ok; ++a) {
-            ok = ProtocolDownload(ASystem, segments[i].Address, segments[i].Data);
-            FIdle = !FProtocolCalled;
-            ++FConnRun;
-        }
+        ok = ComRetry(profile.WriteRetryCount, [&] {
+                 const TComError result = ProtocolDownload(ASystem, segments[i].Address, segments[i].Data);
+                 FIdle = !FProtocolCalled;
+                 ++FConnRun;
+                 return result;
+             }) == TComError::ceNone;
         if (ok)
             SyncProgress(id, peAdvance, std::string(), static_cast<int32_t>(i));
     }

@@ -1,5 +1,7 @@
 #include "ComHandOver.h"
 
+#include "base/ExceptionText.h"
+
 void TComHandOver::Call(std::function<void()> ACall) {
     TPending pending{std::move(ACall)};
     std::unique_lock lock(FSync);
@@ -23,11 +25,25 @@ int TComHandOver::RunPending() {
         try {
             pending->Call();
         } catch (...) {
+            Report(CurrentExceptionText());
         }
         ++count;
         std::lock_guard lock(FSync);
         pending->Done = true;
         FCond.notify_all();
+    }
+}
+
+void TComHandOver::SetFailureReport(std::function<void(const std::string&)> AReport) {
+    FReport = std::move(AReport);
+}
+
+void TComHandOver::Report(const std::string& AText) noexcept {
+    try {
+        if (FReport)
+            FReport("hand-over to the host failed: " + AText);
+    } catch (...) {
+        // The report itself failed; nothing is left to tell it to.
     }
 }
 

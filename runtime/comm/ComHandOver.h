@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 
 class TComHandOver {
 public:
@@ -20,8 +21,12 @@ public:
     void MarkFinished();
     void ResetFinished();
     bool Finished() const;
+    // Host side: told the text of a call's failure (the call itself is done with).
+    void SetFailureReport(std::function<void(const std::string&)> AReport);
 
 private:
+    void Report(const std::string& AText) noexcept;
+
     struct TPending {
         std::function<void()> Call;
         bool Done = false;
@@ -30,4 +35,5 @@ private:
     std::condition_variable FCond;
     std::deque<TPending*> FPending;
     bool FFinished = false;
+    std::function<void(const std::string&)> FReport; // host thread only
 };

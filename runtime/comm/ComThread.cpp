@@ -9,7 +9,11 @@
 using namespace std::chrono_literals;
 
 TComThread::TComThread(std::string AID) : FID(std::move(AID)) {
-    CreateProfiles();
+    // Runs on the host thread, after a handler failed there.
+    FHandOver.SetFailureReport([this](const std::string& AText) {
+        if (auto handler = OnLog)
+            handler(lgNote, FID + ": " + AText);
+    });
 }
 
 TComThread::~TComThread() {
@@ -83,27 +87,6 @@ void TComThread::HandOver(std::function<void()> ACall) {
     FHandOver.Call(std::move(ACall));
 }
 
-TComThread::TDeferHandOvers::TDeferHandOvers(TComThread& AThread) : FThread(AThread) {
-    ++FThread.FDeferDepth;
-}
-
-TComThread::TDeferHandOvers::~TDeferHandOvers() {
-    if (--FThread.FDeferDepth > 0)
-        return;
-    std::vector<std::function<void()>> calls;
-    calls.swap(FThread.FDeferred);
-    for (auto& call : calls)
-        FThread.HandOver(std::move(call));
-}
-
-// Log and progress may be deferred, so their arguments travel by value.
-void TComThread::HandOverOrDefer(std::function<void()> ACall) {
-    if (FDeferDepth > 0 && OnCommThread())
-        FDeferred.push_back(std::move(ACall));
-    else
-        HandOver(std::move(ACall));
-}
-
 // The handlers are copied on the host thread, inside the hand-over: SafeTerminate
 // empties them there too, so the two never race.
 void TComThread::SyncCommand(int32_t ASystemID, TComCommandCode ACode, int32_t ARetCode) {
@@ -114,7 +97,7 @@ void TComThread::SyncCommand(int32_t ASystemID, TComCommandCode ACode, int32_t A
 }
 
 void TComThread::SyncLog(TKLogType ACode, const std::string& AText) {
-    HandOverOrDefer([this, ACode, AText] {
+    HandOver([this, ACode, AText] {
         if (auto handler = OnLog)
             handler(ACode, AText);
     });
@@ -122,7 +105,7 @@ void TComThread::SyncLog(TKLogType ACode, const std::string& AText) {
 
 void TComThread::SyncProgress(const std::string& AID, TProgressEventType ACode, const std::string& AText,
                               int32_t AValue) {
-    HandOverOrDefer([this, AID, ACode, AText, AValue] {
+    HandOver([this, AID, ACode, AText, AValue] {
         if (auto handler = OnProgress)
             handler(AID, ACode, AValue, AText);
     });
@@ -141,7 +124,7 @@ bool TComThread::SyncLoginRequest(int32_t ASystemID, const std::string& ATargetN
 }
 
 void TComThread::SyncUpdate(TGlobalEventType AType, void* AItem) {
-    HandOverOrDefer([this, AType, AItem] {
+    HandOver([this, AType, AItem] {
         if (auto handler = OnUpdate)
             handler(AType, AItem);
     });
@@ -177,58 +160,54 @@ void TComThread::Reopen(int32_t ASystemID) {
 // --- target records
 
 void TComThread::SetTargetComResult(int32_t ASystemID, bool AResult) {
-    WithTarget(ASystemID, [&](TTargetSystem& t) { t.FTargetComError = !AResult; });
+    FTargets.With(ASystemID, [&](TTargetSystem& t) { t.FTargetComError = !AResult; });
 }
 
 void TComThread::SaveTargetSystem(int32_t ASystemID, TTargetSystem& ADestSystem) const {
-    std::lock_guard lock(FInfoSync);
-    const int index = FTargetSystems.GetBySystemID(ASystemID, false);
-    if (index < 0)
-        return;
-    const TTargetSystem& record = FTargetSystems[index];
-    ADestSystem.FModified = !ADestSystem.EqualProperties(record);
-    if (ADestSystem.FModified)
-        ADestSystem.Assign(record);
+    FTargets.IfExists(ASystemID, 0, [&](const TTargetSystem& ARecord) {
+        ADestSystem.FModified = !ADestSystem.EqualProperties(ARecord);
+        if (ADestSystem.FModified)
+            ADestSystem.Assign(ARecord);
+        return 0;
+    });
 }
 
 bool TComThread::IsTargetConnected(int32_t ASystemID) const {
-    std::lock_guard lock(FInfoSync);
-    const int index = FTargetSystems.GetBySystemID(ASystemID, false);
-    return index >= 0 && FTargetSystems[index].FTargetConnected;
+    return FTargets.IfExists(ASystemID, false, [](const TTargetSystem& t) { return t.FTargetConnected; });
 }
 
+// The host's queries below create the record, as every access by system ID does.
 std::string TComThread::GetAppCodecID(int32_t ASystemID) const {
-    return WithTarget(ASystemID, [](TTargetSystem& t) { return t.FAppCodecID; });
+    return FTargets.With(ASystemID, [](TTargetSystem& t) { return t.FAppCodecID; });
 }
 
 void TComThread::SetAppCodecID(int32_t ASystemID, const std::string& AValue) {
-    WithTarget(ASystemID, [&](TTargetSystem& t) { t.FAppCodecID = AValue; });
+    FTargets.With(ASystemID, [&](TTargetSystem& t) { t.FAppCodecID = AValue; });
 }
 
 std::string TComThread::GetAppCodecPropString(int32_t ASystemID) const {
-    return WithTarget(ASystemID, [](TTargetSystem& t) { return t.FAppCodecPropString; });
+    return FTargets.With(ASystemID, [](TTargetSystem& t) { return t.FAppCodecPropString; });
 }
 
 void TComThread::SetAppCodecPropString(int32_t ASystemID, const std::string& AValue) {
-    WithTarget(ASystemID, [&](TTargetSystem& t) { t.FAppCodecPropString = AValue; });
+    FTargets.With(ASystemID, [&](TTargetSystem& t) { t.FAppCodecPropString = AValue; });
 }
 
 uint32_t TComThread::EffectiveFeatures(int32_t ASystemID) const {
-    std::lock_guard lock(FInfoSync);
-    const int index = FTargetSystems.GetBySystemID(ASystemID, false);
-    if (index < 0)
-        return 0;
-    const TTargetSystem& t = FTargetSystems[index];
-    return t.FTargetValid ? t.FFeatures : ComDefaultFeatures;
+    return FTargets.IfExists(ASystemID, 0u, [](const TTargetSystem& t) {
+        return t.FTargetValid ? t.FFeatures : ComDefaultFeatures;
+    });
 }
 
 TComConnectionStatus TComThread::TargetStatus(int32_t ASystemID) const {
     const bool infoOk = TargetInfoOk(ASystemID);
-    std::lock_guard lock(FInfoSync);
-    const int index = FTargetSystems.GetBySystemID(ASystemID, false);
-    const bool connected = index >= 0 && FTargetSystems[index].FTargetConnected;
-    const bool reconnecting = index >= 0 && FTargetSystems[index].FReconnecting;
-    const bool comResult = index >= 0 && !FTargetSystems[index].FTargetComError;
+    struct TFlags {
+        bool Connected = false, Reconnecting = false, ComResult = false;
+    };
+    const TFlags flags = FTargets.IfExists(ASystemID, TFlags(), [](const TTargetSystem& t) {
+        return TFlags{t.FTargetConnected, t.FReconnecting, !t.FTargetComError};
+    });
+    const bool connected = flags.Connected, reconnecting = flags.Reconnecting, comResult = flags.ComResult;
     if (ASystemID != 0) {
         if (connected)
             return !infoOk ? csNoInfo : comResult ? csConnected : csNoResponse;
@@ -248,9 +227,7 @@ TComConnectionStatus TComThread::TargetStatus(int32_t ASystemID) const {
 bool TComThread::TargetInfoOk(int32_t ASystemID) const {
     if (!ProfileOf(ASystemID).ReadTargetInfo)
         return true;
-    std::lock_guard lock(FInfoSync);
-    const int index = FTargetSystems.GetBySystemID(ASystemID, false);
-    return index >= 0 && FTargetSystems[index].FTargetInfoRead;
+    return FTargets.IfExists(ASystemID, false, [](const TTargetSystem& t) { return t.FTargetInfoRead; });
 }
 
 bool TComThread::TargetReady(int32_t ASystemID) const {
@@ -263,44 +240,47 @@ void TComThread::SetBytesPerAddress(int32_t AValue) {
     if (AValue < 1 || AValue == FBytesPerAddress.load())
         return;
     FBytesPerAddress = AValue;
-    {
-        std::lock_guard lock(FReadColSync);
-        for (int i = 0; i < FReadCollections.Count(); ++i)
-            FReadCollections[i].SetBytesPerAddress(AValue);
-    }
-    std::lock_guard lock(FWriteColSync);
-    for (int i = 0; i < FWriteCollections.Count(); ++i)
-        FWriteCollections[i].SetBytesPerAddress(AValue);
+    FReadStore.SetBytesPerAddress(AValue);
+    FWriteStore.SetBytesPerAddress(AValue);
+}
+
+void TComThread::PublishProtocol() {
+    std::lock_guard lock(FProtocolSync);
+    FHostProtocol = FProtocol;
+}
+
+// The host asks the plug-in without a lock: the plug-in answers these while a transfer
+// runs on the communication thread, and refuses an instance closed meanwhile.
+std::shared_ptr<TPluginProtocol> TComThread::HostProtocol() const {
+    std::lock_guard lock(FProtocolSync);
+    return FHostProtocol;
 }
 
 bool TComThread::Connected() const {
-    std::lock_guard lock(FInfoSync);
-    return FProtocol && FProtocol->ConnectionStatus(static_cast<TPlgHandle>(FProtocolHandle.load()));
+    const auto protocol = HostProtocol();
+    return protocol && protocol->ConnectionStatus(Handle());
 }
 
 std::string TComThread::ConnectionDescription() const {
-    std::lock_guard lock(FInfoSync);
-    return FProtocol ? FProtocol->ConnectionDescription(static_cast<TPlgHandle>(FProtocolHandle.load()))
-                     : std::string();
+    const auto protocol = HostProtocol();
+    return protocol ? protocol->ConnectionDescription(Handle()) : std::string();
 }
 
 std::string TComThread::ProjectFileName() const {
-    std::lock_guard lock(FInfoSync);
-    return FProjectFileName;
+    return FTargets.ProjectFileName();
 }
 
 void TComThread::SetProjectFileName(const std::string& AValue) {
-    std::lock_guard lock(FInfoSync);
-    FProjectFileName = AValue;
+    FTargets.SetProjectFileName(AValue);
 }
 
 TBytes TComThread::ReadData() const {
-    std::lock_guard lock(FReadSync);
+    std::lock_guard lock(FResultSync);
     return FReadData;
 }
 
 std::string TComThread::TerminalOutputData() {
-    std::lock_guard lock(FTerminalSync);
+    std::lock_guard lock(FResultSync);
     std::string result;
     result.swap(FTerminalOutputData);
     return result;

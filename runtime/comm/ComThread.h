@@ -3,11 +3,14 @@
 // command queue, reads and writes the collections, keeps one target-system record per
 // system ID, and reports to the host thread by blocking hand-over.
 //
-// Locks (all re-entrant): FInfoSync (target records, project file name, host queries
-// to the protocol), FPrfSync (profiles, plug-in lookups), FReadSync (FReadData),
-// FReadColSync / FWriteColSync (collections), FTerminalSync (terminal output); the
-// command lock lives in the queue. Order where they nest: collection lock, info lock,
-// profile lock. No lock is ever held while the thread waits for the host.
+// Its state lives in parts, each guarding itself with one plain mutex: the command queue,
+// the target records (FTargets), the read and the write collection store (FReadStore,
+// FWriteStore), the profile store (FProfiles), and two small leaf locks (FResultSync for
+// the fetched results, FProtocolSync for the host's view of the protocol instance).
+// Lock order: a collection store's lock may be held while the target records' or the
+// profile store's lock is taken (merging segments and checking a write read the
+// profile and the record); no other lock is taken while one is held. No lock is held
+// while a plug-in is called or a host handler runs: what either needs is copied out first.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -17,9 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "ComCollection.h"
+#include "ComCollectionStore.h"
 #include "ComCommandQueue.h"
+#include "ComError.h"
 #include "ComHandOver.h"
+#include "ComProfileStore.h"
+#include "ComTargetRecords.h"
 #include "TargetInfo.h"
 #include "base/Base.h"
 #include "base/ItemCollections.h"
@@ -44,26 +50,6 @@ using TComLoginEvent =
 
 // Default feature set of a system whose info block has not made it valid.
 constexpr uint32_t ComDefaultFeatures = 0x9E00;
-
-// The settings of one system's communication profile that the thread works with,
-// copied out under the profile lock.
-struct TComProfileValues {
-    bool Found = false; // an active profile exists (else these are the defaults)
-    bool AutoSwitchMode = false;
-    int32_t DataFillIn = 3;
-    std::string ExpectedTargetName;
-    bool LogCommunication = false;
-    int32_t MaxCollectionSize = 512;
-    int32_t ReadRetryCount = 5;
-    bool ReadTargetInfo = true;
-    int32_t ReconnectCount = 10;
-    int32_t ThreadSlowDown = 0;
-    bool SortAppSegments = true;
-    TTargetMode TargetMode = tmApplication;
-    int32_t WriteRetryCount = 5;
-    std::string ProtocolID, ProtocolPropString;
-    std::string DriverID, DriverPropString;
-};
 
 class TComThread : public TComCollectionOwner, public TItemCollections, private IPluginCallbackTarget {
 public:
@@ -97,17 +83,14 @@ public:
     void ReadCollectionDelete(int CIndex);
     int ReadCollectionFind(const std::string& AID) const override;
     std::string ReadCollectionID(int CIndex) const;
-    void ReadCollectionLock(int CIndex);
-    void ReadCollectionUnlock(int CIndex);
     void ReadCollectionFlush(int CIndex);
     void ReadCollectionDataClear(int CIndex);
     void ReadCollectionDataAdd(int CIndex, const TAddress& AAddress, int32_t ADataSize,
                                int32_t ADataTypeByteSize, TEndianness AEndianness) override;
     void ReadCollectionDataFinalize(int CIndex);
-    bool ReadCollectionDataGet(int CIndex, const TAddress& AAddress, int32_t ADataSize,
-                               int32_t ADataTypeByteSize, TEndianness AEndianness, TValues& AData,
-                               TTimeStamps& ATimeStamps, bool& ADataModified) const override;
-    bool ReadCollectionHasData(int CIndex) const override;
+    // Copies the collection's records into ASnapshot (for distribution without the lock)
+    // and flushes them; false when CIndex is outside the list.
+    bool ReadCollectionTake(int CIndex, TComCollection& ASnapshot);
     int ReadCollectionCount() const;
 
     int WriteCollectionAdd(TComCollectionMode AMode, int32_t ASystemID);
@@ -120,8 +103,6 @@ public:
     void WriteCollectionDelete(int CIndex);
     int WriteCollectionFind(const std::string& AID) const override;
     std::string WriteCollectionID(int CIndex) const;
-    void WriteCollectionLock(int CIndex);
-    void WriteCollectionUnlock(int CIndex);
     int WriteCollectionCount() const;
 
     TComCollectionLimits CollectionLimits(int32_t ASystemID) const override;
@@ -185,7 +166,8 @@ private:
     void DispatchGroupB(TComCommandCode ACode, TComCommandParams* AParams, int32_t ASystemID);
     void ExecuteCommand(TComCommandCode ACode, TComCommandParams* AParams, int32_t ASystemID);
     void PeriodicWork();
-    int32_t NextRecordID(int32_t& AIndex, bool& AConnected, bool& AReady);
+    // Logs the exception being handled (inside a catch-all) at note level, naming AWhat.
+    void LogFailure(const std::string& AWhat);
     void RefreshNextTargetInfo();
     void PollNextTerminal();
     void IdleWait();
@@ -196,7 +178,6 @@ private:
     // --- hand-over to the host (ComThread.cpp)
     bool OnCommThread() const;
     void HandOver(std::function<void()> ACall);
-    void HandOverOrDefer(std::function<void()> ACall);
     void SyncCommand(int32_t ASystemID, TComCommandCode ACode, int32_t ARetCode);
     void SyncLog(TKLogType ACode, const std::string& AText);
     void SyncProgress(const std::string& AID, TProgressEventType ACode, const std::string& AText,
@@ -205,18 +186,6 @@ private:
                           std::string& APassword);
     void SyncUpdate(TGlobalEventType AType, void* AItem);
     void LogQueueFull();
-    // While one exists, log and progress hand-overs of the communication thread are
-    // collected and handed over when the last one ends (after the locks it outlives).
-    class TDeferHandOvers {
-    public:
-        explicit TDeferHandOvers(TComThread& AThread);
-        ~TDeferHandOvers();
-        TDeferHandOvers(const TDeferHandOvers&) = delete;
-        TDeferHandOvers& operator=(const TDeferHandOvers&) = delete;
-
-    private:
-        TComThread& FThread;
-    };
 
     // --- connection (ComConnection.cpp)
     bool DoConnect(int32_t ASystemID, bool AExplicit);
@@ -230,6 +199,9 @@ private:
     void CloseProtocol();
     bool OpenProtocolInstance();
     void CloseProtocolInstance();
+    // Gives the host its copy of the bound protocol (after every change of FProtocol).
+    void PublishProtocol();
+    std::shared_ptr<TPluginProtocol> HostProtocol() const;
     void ClearPrimaryFlags();
     bool ClearTargetInfoOnFailure(int32_t ASystemID, bool AResult, bool AClearOnFailure);
     bool AcceptTargetInfo(int32_t ASystemID, const TBytes& ABlock, const TComProfileValues& AProfile);
@@ -243,28 +215,25 @@ private:
     void ForgetLogin(int32_t ASystemID);
     TTargetMode ActiveTargetMode(int32_t ASystemID) const;
     void SetTargetMode(int32_t ASystemID, TTargetMode AMode);
-    void ProfilesChanged(TGlobalEventType AType, void* AItem);
-    void CreateProfiles();
     std::shared_ptr<TPlugin> AppCodecOf(int32_t ASystemID) const;
     bool TargetInfoOk(int32_t ASystemID) const;
     bool TargetReady(int32_t ASystemID) const;
     bool PrimaryConnected() const { return IsTargetConnected(0); }
-    // Runs AFunc on the system's record (created if missing) under the info lock.
-    template <typename F> auto WithTarget(int32_t ASystemID, F AFunc) const {
-        std::lock_guard lock(FInfoSync);
-        return AFunc(FTargetSystems[FTargetSystems.GetBySystemID(ASystemID, true)]);
-    }
     void SetTargetComResult(int32_t ASystemID, bool AResult);
 
     // --- protocol calls (ComTransfers.cpp)
     TPlgHandle Handle() const;
     bool LogCommunicationOn(int32_t ASystemID);
     void AfterProtocolCall();
-    bool ProtocolDataRead(int32_t ASystemID, uint32_t AAddress, TBytes& ABuffer);
-    bool ProtocolDataWrite(int32_t ASystemID, uint32_t AAddress, bool ACheckReply,
-                           std::span<const uint8_t> AData);
-    bool ProtocolDownload(int32_t ASystemID, uint32_t AAddress, std::span<const uint8_t> AData);
-    bool ProtocolUpload(int32_t ASystemID, uint32_t AAddress, std::span<uint8_t> ABuffer);
+    // One transfer: no protocol bound -> ceNoProtocol; else ACall, the slow-down, and the
+    // record's communication result.
+    TComError Transfer(int32_t ASystemID, const std::function<bool()>& ACall);
+    void SetBaseAddress(int32_t ASystemID);
+    TComError ProtocolDataRead(int32_t ASystemID, uint32_t AAddress, TBytes& ABuffer);
+    TComError ProtocolDataWrite(int32_t ASystemID, uint32_t AAddress, bool ACheckReply,
+                                std::span<const uint8_t> AData);
+    TComError ProtocolDownload(int32_t ASystemID, uint32_t AAddress, std::span<const uint8_t> AData);
+    TComError ProtocolUpload(int32_t ASystemID, uint32_t AAddress, std::span<uint8_t> ABuffer);
     bool ProtocolLogin(int32_t ASystemID, const std::string& AUsername, const std::string& APassword);
     bool ProtocolReset(int32_t ASystemID);
     bool ProtocolBootMode(int32_t ASystemID);
@@ -275,9 +244,10 @@ private:
     bool ReadNextCollectionItem();
     bool WriteNextClosedCollection();
     bool WriteCollectionByID(const std::string& AID);
-    // Writes every segment of a collection and clears it; the caller holds the write lock.
-    bool WriteCollectionSegments(TComCollection& ACollection);
-    void LogCollectionWritten(bool AResult, const std::string& AID);
+    // Whether a write collection of the system can be written now.
+    TComWriteCheck WriteCheck(int32_t ASystemID) const;
+    // Writes the segments taken out of a write collection, logging start and outcome.
+    bool WriteJob(const TComWriteJob& AJob);
 
     // --- target commands (TargetCommands.cpp)
     void CmdRead(const TAddressCountParams& AParams);
@@ -300,45 +270,40 @@ private:
     // --- state
     const std::string FID;
     std::atomic<int32_t> FBytesPerAddress{1};
-    int32_t FCollectionsReadIndex = -1;
     TBytes FCollectionData;
     TComCommandQueue FCommandQueue;
-    std::unique_ptr<TComProfiles> FComProfiles;
-    std::unique_ptr<TComProfile> FDefaultComProfile;
+    TComProfileStore FProfiles;
+    TComTargetRecords FTargets;
+    TComCollectionStore FReadStore{*this};
+    TComCollectionStore FWriteStore{*this};
     std::atomic<uint32_t> FConnRun{0};
     bool FFirstReadCollection = false;
     bool FFirstReadCollectionSet = false;
     std::atomic<bool> FLoadDebugInfoFromTarget{true};
-    std::string FProjectFileName;
-    std::shared_ptr<TPluginProtocol> FProtocol; // touched by the thread only, and by the host under FInfoSync
+    std::shared_ptr<TPluginProtocol> FProtocol; // communication thread only
     std::atomic<int64_t> FProtocolHandle{0};
     std::atomic<bool> FProtocolEnabled{true};
-    TComCollections FReadCollections;
     std::atomic<bool> FPrimaryTargetConnecting{false};
     std::atomic<bool> FPrimaryTargetDisconnecting{false};
     std::atomic<bool> FPrimaryTargetInfoRead{false};
     std::atomic<bool> FPrimaryTargetLoggedOn{false};
     std::atomic<bool> FPrimaryTargetValid{false};
-    TBytes FReadData;
     int32_t FRefreshInfoCnt = 0;
     int32_t FRefreshTerminalCnt = 0;
-    mutable TTargetSystems FTargetSystems; // records are created on first reference
-    std::string FTerminalOutputData;
-    TComCollections FWriteCollections;
     std::atomic<bool> FAbortCommand{false};
     int32_t FCommandRetCode = 0;
     std::atomic<bool> FIdle{false};
     bool FProtocolCalled = false;
-    TPluginList* FProtocols = nullptr;
-    TPluginList* FDrivers = nullptr;
-    TPluginList* FAppCodecs = nullptr;
 
-    mutable std::recursive_mutex FInfoSync;
-    mutable std::recursive_mutex FPrfSync;
-    mutable std::recursive_mutex FReadSync;
-    mutable std::recursive_mutex FReadColSync;
-    mutable std::recursive_mutex FTerminalSync;
-    mutable std::recursive_mutex FWriteColSync;
+    // The results the host fetches.
+    mutable std::mutex FResultSync;
+    TBytes FReadData;
+    std::string FTerminalOutputData;
+
+    // The protocol and instance the host asks for status and description; a copy of
+    // FProtocol kept for the host, which calls it after letting go of the lock.
+    mutable std::mutex FProtocolSync;
+    std::shared_ptr<TPluginProtocol> FHostProtocol;
 
     TComHandOver FHandOver;
     std::thread FThread;
@@ -346,7 +311,4 @@ private:
     std::atomic<bool> FStarted{false};
     std::atomic<std::thread::id> FThreadId{};
     uint64_t FCallbackTarget = 0;
-    int FDeferDepth = 0; // communication thread only
-    bool FSwitchingMode = false;
-    std::vector<std::function<void()>> FDeferred;
 };

@@ -1,6 +1,7 @@
 // The communication thread's main loop: one command (or periodic work) per pass.
 #include "ComMessages.h"
 #include "ComThread.h"
+#include "base/ExceptionText.h"
 
 using namespace std::chrono_literals;
 
@@ -9,12 +10,23 @@ void TComThread::Execute() {
         try {
             RunPass();
         } catch (...) {
-            // A failing handler must not end the thread; the next pass goes on.
+            // A failing pass must not end the thread; the next pass goes on.
+            LogFailure("pass");
         }
     }
     try {
         CloseProtocol();
     } catch (...) {
+        LogFailure("closing the protocol");
+    }
+}
+
+void TComThread::LogFailure(const std::string& AWhat) {
+    const std::string text = FID + ": " + AWhat + " failed: " + CurrentExceptionText();
+    try {
+        SyncLog(lgNote, text);
+    } catch (...) {
+        // The report itself failed; nothing is left to tell it to.
     }
 }
 
@@ -31,6 +43,7 @@ void TComThread::RunPass() {
             DispatchGroupB(command.Command, command.Parameters.get(), systemID);
     } catch (...) {
         FCommandRetCode = 1;
+        LogFailure("command " + std::to_string(static_cast<int>(command.Command)));
     }
     command.Parameters.reset();
     const TComCommandCode active = FCommandQueue.ActiveCommand();
@@ -204,35 +217,16 @@ void TComThread::PeriodicWork() {
     }
 }
 
-// The record at the round-robin index AIndex (wrapped into the list), or -1 with no records.
-int32_t TComThread::NextRecordID(int32_t& AIndex, bool& AConnected, bool& AReady) {
-    int32_t id;
-    {
-        std::lock_guard lock(FInfoSync);
-        if (FTargetSystems.Count() == 0)
-            return -1;
-        if (AIndex >= FTargetSystems.Count() || AIndex < 0)
-            AIndex = 0;
-        id = FTargetSystems[AIndex].FSystemID;
-        AConnected = FTargetSystems[AIndex].FTargetConnected;
-    }
-    ++AIndex;
-    AReady = AConnected && TargetInfoOk(id);
-    return id;
-}
-
 void TComThread::RefreshNextTargetInfo() {
-    bool connected = false, ready = false;
-    const int32_t id = NextRecordID(FRefreshInfoCnt, connected, ready);
-    if (id >= 0 && connected)
-        QueryTargetInfo(id, false);
+    const auto record = FTargets.NextRecord(FRefreshInfoCnt);
+    if (record && record->second)
+        QueryTargetInfo(record->first, false);
 }
 
 void TComThread::PollNextTerminal() {
-    bool connected = false, ready = false;
-    const int32_t id = NextRecordID(FRefreshTerminalCnt, connected, ready);
-    if (id >= 0 && ready)
-        TerminalExchange(id, nullptr);
+    const auto record = FTargets.NextRecord(FRefreshTerminalCnt);
+    if (record && record->second && TargetInfoOk(record->first))
+        TerminalExchange(record->first, nullptr);
 }
 
 void TComThread::IdleWait() {

@@ -42,87 +42,78 @@ void TComThread::Pause(int AMilliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
 }
 
-bool TComThread::ProtocolDataRead(int32_t ASystemID, uint32_t AAddress, TBytes& ABuffer) {
-    bool result = false;
-    if (FProtocol) {
-        const uint32_t base = WithTarget(ASystemID, [](TTargetSystem& t) { return t.FBaseAddress; });
-        FProtocol->PropSet(Handle(), ppBaseAddress, base);
+TComError TComThread::Transfer(int32_t ASystemID, const std::function<bool()>& ACall) {
+    if (!FProtocol) {
+        SetTargetComResult(ASystemID, false);
+        return TComError::ceNoProtocol;
+    }
+    const bool result = ACall();
+    AfterProtocolCall();
+    SetTargetComResult(ASystemID, result);
+    return result ? TComError::ceNone : TComError::ceTransfer;
+}
+
+void TComThread::SetBaseAddress(int32_t ASystemID) {
+    const uint32_t base = FTargets.With(ASystemID, [](TTargetSystem& t) { return t.FBaseAddress; });
+    FProtocol->PropSet(Handle(), ppBaseAddress, base);
+}
+
+TComError TComThread::ProtocolDataRead(int32_t ASystemID, uint32_t AAddress, TBytes& ABuffer) {
+    return Transfer(ASystemID, [&] {
+        SetBaseAddress(ASystemID);
         if (LogCommunicationOn(ASystemID))
             SyncLog(lgNote, Trace("Reading data", ABuffer.size(), AAddress));
-        result = FProtocol->DataRead(Handle(), ASystemID, AAddress, ABuffer.data(),
-                                     static_cast<int32_t>(ABuffer.size()));
-        AfterProtocolCall();
-    }
-    SetTargetComResult(ASystemID, result);
-    return result;
+        return FProtocol->DataRead(Handle(), ASystemID, AAddress, ABuffer.data(),
+                                   static_cast<int32_t>(ABuffer.size()));
+    });
 }
 
-bool TComThread::ProtocolDataWrite(int32_t ASystemID, uint32_t AAddress, bool ACheckReply,
-                                   std::span<const uint8_t> AData) {
-    bool result = false;
-    if (FProtocol) {
-        const uint32_t base = WithTarget(ASystemID, [](TTargetSystem& t) { return t.FBaseAddress; });
-        FProtocol->PropSet(Handle(), ppBaseAddress, base);
+TComError TComThread::ProtocolDataWrite(int32_t ASystemID, uint32_t AAddress, bool ACheckReply,
+                                        std::span<const uint8_t> AData) {
+    return Transfer(ASystemID, [&] {
+        SetBaseAddress(ASystemID);
         if (LogCommunicationOn(ASystemID))
             SyncLog(lgNote, Trace("Writing data", AData.size(), AAddress) + ", data: " + HexDump(AData));
-        result = FProtocol->DataWrite(Handle(), ASystemID, AAddress, AData.data(),
-                                      static_cast<int32_t>(AData.size()), ACheckReply);
-        AfterProtocolCall();
-    }
-    SetTargetComResult(ASystemID, result);
-    return result;
+        return FProtocol->DataWrite(Handle(), ASystemID, AAddress, AData.data(),
+                                    static_cast<int32_t>(AData.size()), ACheckReply);
+    });
 }
 
-bool TComThread::ProtocolDownload(int32_t ASystemID, uint32_t AAddress, std::span<const uint8_t> AData) {
-    bool result = false;
-    if (FProtocol) {
+TComError TComThread::ProtocolDownload(int32_t ASystemID, uint32_t AAddress, std::span<const uint8_t> AData) {
+    return Transfer(ASystemID, [&] {
         if (LogCommunicationOn(ASystemID))
             SyncLog(lgNote, Trace("Downloading application data", AData.size(), AAddress) +
                                 ", data: " + HexDump(AData));
-        result = FProtocol->Download(Handle(), ASystemID, AAddress, AData.data(),
-                                     static_cast<int32_t>(AData.size()));
-        AfterProtocolCall();
-    }
-    SetTargetComResult(ASystemID, result);
-    return result;
+        return FProtocol->Download(Handle(), ASystemID, AAddress, AData.data(),
+                                   static_cast<int32_t>(AData.size()));
+    });
 }
 
-bool TComThread::ProtocolUpload(int32_t ASystemID, uint32_t AAddress, std::span<uint8_t> ABuffer) {
-    bool result = false;
-    if (FProtocol) {
+TComError TComThread::ProtocolUpload(int32_t ASystemID, uint32_t AAddress, std::span<uint8_t> ABuffer) {
+    return Transfer(ASystemID, [&] {
         if (LogCommunicationOn(ASystemID))
             SyncLog(lgNote, Trace("Uploading data", ABuffer.size(), AAddress));
-        result = FProtocol->Upload(Handle(), ASystemID, AAddress, ABuffer.data(),
-                                   static_cast<int32_t>(ABuffer.size()));
-        AfterProtocolCall();
-    }
-    SetTargetComResult(ASystemID, result);
-    return result;
+        return FProtocol->Upload(Handle(), ASystemID, AAddress, ABuffer.data(),
+                                 static_cast<int32_t>(ABuffer.size()));
+    });
 }
 
 // The trace shows the user name only: a password never reaches a log.
 bool TComThread::ProtocolLogin(int32_t ASystemID, const std::string& AUsername,
                                const std::string& APassword) {
-    bool result = false;
-    if (FProtocol) {
-        if (LogCommunicationOn(ASystemID))
-            SyncLog(lgInfo, "Login to target, username: " + AUsername);
-        result = FProtocol->Login(Handle(), ASystemID, AUsername, APassword);
-        AfterProtocolCall();
-    }
-    SetTargetComResult(ASystemID, result);
-    return result;
+    return Transfer(ASystemID, [&] {
+               if (LogCommunicationOn(ASystemID))
+                   SyncLog(lgInfo, "Login to target, username: " + AUsername);
+               return FProtocol->Login(Handle(), ASystemID, AUsername, APassword);
+           }) == TComError::ceNone;
 }
 
 bool TComThread::ProtocolReset(int32_t ASystemID) {
-    bool result = false;
-    if (FProtocol) {
-        if (LogCommunicationOn(ASystemID))
-            SyncLog(lgNote, "Performing reset");
-        result = FProtocol->Reset(Handle(), ASystemID);
-        AfterProtocolCall();
-    }
-    SetTargetComResult(ASystemID, result);
+    const bool result = Transfer(ASystemID, [&] {
+                            if (LogCommunicationOn(ASystemID))
+                                SyncLog(lgNote, "Performing reset");
+                            return FProtocol->Reset(Handle(), ASystemID);
+                        }) == TComError::ceNone;
     if (result) {
         TerminalExchange(ASystemID, nullptr);
         ResetWait();
@@ -134,14 +125,11 @@ bool TComThread::ProtocolReset(int32_t ASystemID) {
 }
 
 bool TComThread::ProtocolBootMode(int32_t ASystemID) {
-    bool result = false;
-    if (FProtocol) {
-        if (LogCommunicationOn(ASystemID))
-            SyncLog(lgNote, "Performing reset to bootloader");
-        result = FProtocol->BootMode(Handle(), ASystemID);
-        AfterProtocolCall();
-    }
-    SetTargetComResult(ASystemID, result);
+    const bool result = Transfer(ASystemID, [&] {
+                            if (LogCommunicationOn(ASystemID))
+                                SyncLog(lgNote, "Performing reset to bootloader");
+                            return FProtocol->BootMode(Handle(), ASystemID);
+                        }) == TComError::ceNone;
     if (!result)
         return false;
     TerminalExchange(ASystemID, nullptr);
@@ -158,7 +146,7 @@ bool TComThread::ProtocolBootMode(int32_t ASystemID) {
     for (int32_t i = 0; i < attempts; ++i)
         if (QueryTargetInfo(ASystemID, true))
             break;
-    const bool stillApplication = WithTarget(
+    const bool stillApplication = FTargets.With(
         ASystemID, [](TTargetSystem& t) { return t.FTargetValid && (t.FFeatures & tfApplication); });
     return !stillApplication;
 }
@@ -180,7 +168,7 @@ bool TComThread::TerminalExchange(int32_t ASystemID, const std::string* AInput) 
     AfterProtocolCall();
     if (result) {
         {
-            std::lock_guard lock(FTerminalSync);
+            std::lock_guard lock(FResultSync);
             FTerminalOutputData.assign(output.begin(), output.end());
         }
         SyncCommand(ASystemID, ccTerminal, 0);

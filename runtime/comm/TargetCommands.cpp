@@ -30,15 +30,14 @@ void TComThread::CmdRead(const TAddressCountParams& AParams) {
     if (AParams.Value() <= 0)
         return;
     TBytes buffer(static_cast<size_t>(AParams.Value()));
-    bool ok = false;
-    const int32_t attempts = ProfileOf(system).ReadRetryCount;
-    for (int32_t i = 0; i < attempts && !ok; ++i)
-        ok = ProtocolDataRead(system, AParams.Address(), buffer);
+    const bool ok = ComRetry(ProfileOf(system).ReadRetryCount, [&] {
+                        return ProtocolDataRead(system, AParams.Address(), buffer);
+                    }) == TComError::ceNone;
     const std::string address = ComMessages::AddressText(AParams.Address());
     if (!ok)
         return SyncLog(lgError, Format(Text("comerr_data_read"), address));
     {
-        std::lock_guard lock(FReadSync);
+        std::lock_guard lock(FResultSync);
         FReadData = buffer;
     }
     SyncLog(lgInfo, Format(Text("cominf_data_read"), address));
@@ -53,20 +52,20 @@ void TComThread::CmdWrite(TAddressParams& AParams, bool ACheckReply) {
     const TBytes& mask = AParams.MaskData();
     const bool masked = std::any_of(mask.begin(), mask.end(), [](uint8_t b) { return b != 0xFF; });
     TBytes& data = AParams.Data();
-    bool ok = false;
-    const int32_t attempts = ProfileOf(system).WriteRetryCount;
-    for (int32_t i = 0; i < attempts && !ok; ++i) {
-        ok = true;
-        if (masked) {
-            TBytes current(data.size());
-            ok = ProtocolDataRead(system, AParams.Address(), current);
-            for (size_t k = 0; ok && k < std::min(mask.size(), data.size()); ++k)
-                data[k] = static_cast<uint8_t>((current[k] & ~mask[k]) | (data[k] & mask[k]));
-        }
-        if (ok)
-            ok = ProtocolDataWrite(system, AParams.Address(), ACheckReply, data);
-        ++FConnRun;
-    }
+    const bool ok =
+        ComRetry(ProfileOf(system).WriteRetryCount, [&] {
+            TComError result = TComError::ceNone;
+            if (masked) {
+                TBytes current(data.size());
+                result = ProtocolDataRead(system, AParams.Address(), current);
+                for (size_t k = 0; result == TComError::ceNone && k < std::min(mask.size(), data.size()); ++k)
+                    data[k] = static_cast<uint8_t>((current[k] & ~mask[k]) | (data[k] & mask[k]));
+            }
+            if (result == TComError::ceNone)
+                result = ProtocolDataWrite(system, AParams.Address(), ACheckReply, data);
+            ++FConnRun;
+            return result;
+        }) == TComError::ceNone;
     const std::string address = ComMessages::AddressText(AParams.Address());
     if (ok)
         SyncLog(lgInfo, Format(Text("cominf_data_write"), address));
@@ -109,14 +108,10 @@ bool TComThread::CmdTerminal(const TTextParams& AParams) {
 // --- debug information
 
 void TComThread::LoadDebugInfo(int32_t ASystemID) {
-    TTargetSystem record;
-    {
-        std::lock_guard lock(FInfoSync);
-        const int index = FTargetSystems.GetBySystemID(ASystemID, false);
-        if (index < 0)
-            return;
-        record.Assign(FTargetSystems[index]);
-    }
+    const auto copy = FTargets.Copy(ASystemID);
+    if (!copy)
+        return;
+    const TTargetSystem& record = *copy;
     bool loaded = false;
     TBytes bytes;
     if (record.DebugInfoPropertiesValid()) {
@@ -135,7 +130,7 @@ void TComThread::LoadDebugInfo(int32_t ASystemID) {
             bytes.clear();
         }
     }
-    WithTarget(ASystemID, [&](TTargetSystem& t) {
+    FTargets.With(ASystemID, [&](TTargetSystem& t) {
         t.FDebugInfoPacked = loaded ? bytes : TBytes();
         t.FDebugInfoValid = loaded;
     });
@@ -154,14 +149,10 @@ int32_t TComThread::UploadChunkSize(int32_t ASystemID) {
 }
 
 bool TComThread::UploadDebugInfoFromTarget(int32_t ASystemID, TBytes& AData) {
-    TTargetSystem record;
-    {
-        std::lock_guard lock(FInfoSync);
-        const int index = FTargetSystems.GetBySystemID(ASystemID, false);
-        if (index < 0 || !FTargetSystems[index].DebugInfoPropertiesValid())
-            return false;
-        record.Assign(FTargetSystems[index]);
-    }
+    const auto copy = FTargets.Copy(ASystemID);
+    if (!copy || !copy->DebugInfoPropertiesValid())
+        return false;
+    const TTargetSystem& record = *copy;
     SyncLog(lgInfo, Text("cominf_di_uploading"));
     const int32_t chunk = UploadChunkSize(ASystemID);
     if (chunk < 1) {
@@ -179,13 +170,14 @@ bool TComThread::UploadDebugInfoFromTarget(int32_t ASystemID, TBytes& AData) {
     size_t offset = 0, done = 0;
     bool ok = true;
     while (ok && done < count && !FAbortCommand) {
-        ok = false;
         const size_t length = std::min<size_t>(static_cast<size_t>(chunk), size - offset);
-        for (int32_t a = 0; a < attempts && !ok; ++a) {
-            ok = ProtocolUpload(ASystemID, address, std::span<uint8_t>(buffer.data() + offset, length));
-            FIdle = !FProtocolCalled;
-            ++FConnRun;
-        }
+        ok = ComRetry(attempts, [&] {
+                 const TComError result =
+                     ProtocolUpload(ASystemID, address, std::span<uint8_t>(buffer.data() + offset, length));
+                 FIdle = !FProtocolCalled;
+                 ++FConnRun;
+                 return result;
+             }) == TComError::ceNone;
         if (ok) {
             address += static_cast<uint32_t>(chunk / BytesPerAddress());
             offset += length;
@@ -270,14 +262,10 @@ bool TComThread::SaveDdpBackup(const TTargetSystem& ARecord, const TBytes& AData
 }
 
 void TComThread::DeleteDdpBackup(int32_t ASystemID) {
-    TTargetSystem record;
-    {
-        std::lock_guard lock(FInfoSync);
-        const int index = FTargetSystems.GetBySystemID(ASystemID, false);
-        if (index < 0)
-            return;
-        record.Assign(FTargetSystems[index]);
-    }
+    const auto copy = FTargets.Copy(ASystemID);
+    if (!copy)
+        return;
+    const TTargetSystem& record = *copy;
     const std::string path = record.DebugInfoPropertiesValid() ? DdpBackupPath(record) : std::string();
     std::error_code error;
     if (!path.empty())
@@ -285,6 +273,5 @@ void TComThread::DeleteDdpBackup(int32_t ASystemID) {
 }
 
 void TComThread::ClearDebugInfoBackup(int32_t ASystemID) {
-    std::lock_guard lock(FInfoSync);
     DeleteDdpBackup(ASystemID);
 }

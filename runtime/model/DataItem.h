@@ -15,6 +15,7 @@
 
 class TDataItem;
 class TDataItemList;
+class TReadSamples;
 class TItemProject;
 class TXmlNode;
 
@@ -249,7 +250,8 @@ public:
     // Checks the item against the project's debug information; true when it changed.
     bool Validate();
     virtual void UpdateCollection();
-    virtual bool Distribute(int32_t ACollectionIndex);
+    // Takes the item's bytes out of the samples of its read collection.
+    virtual bool Distribute(const TReadSamples& ASamples);
 
     // --- XML form
     virtual void Save(TXmlNode& ANode, bool ASaveID) const;

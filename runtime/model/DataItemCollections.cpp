@@ -19,11 +19,10 @@ void TDataItem::UpdateCollection() {
     collections->ReadCollectionDataAdd(index, address, ValueSize(), DataTypeByteSize(), Endianness());
 }
 
-bool TDataItem::Distribute(int32_t ACollectionIndex) {
+bool TDataItem::Distribute(const TReadSamples& ASamples) {
     TItemProject* project = Project();
-    if (!UpdateUnlocked() || !CanRead() || !project || !project->Collections() || !project->CanComRead())
+    if (!UpdateUnlocked() || !CanRead() || !project || !project->CanComRead())
         return false;
-    const TItemCollections& collections = *project->Collections();
     // With its bit position, so that changes of other bits in the container do not count.
     const TAddress address{FAddress.Value + static_cast<uint32_t>(FAddressOffset), FAddress.BitOffset,
                            FAddress.BitWidth};
@@ -31,13 +30,13 @@ bool TDataItem::Distribute(int32_t ACollectionIndex) {
     bool modified = false;
     if (!refresh) {
         // A parameter keeps the values the host set; the read goes to scratch storage.
-        if (collections.ReadCollectionDataGet(ACollectionIndex, address, ValueSize(), DataTypeByteSize(),
-                                              Endianness(), FTmpValues, FTmpTimeStamps, modified))
+        if (ASamples.DataGet(address, ValueSize(), DataTypeByteSize(), Endianness(), FTmpValues,
+                             FTmpTimeStamps, modified))
             FDataReceived = true;
         return false;
     }
-    if (!collections.ReadCollectionDataGet(ACollectionIndex, address, ValueSize(), DataTypeByteSize(),
-                                           Endianness(), FValues, FTimeStamps, modified))
+    if (!ASamples.DataGet(address, ValueSize(), DataTypeByteSize(), Endianness(), FValues, FTimeStamps,
+                          modified))
         return false;
     FDataReceived = true;
     FBatchCount = static_cast<int32_t>(FValues.size());

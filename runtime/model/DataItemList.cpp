@@ -156,13 +156,12 @@ bool TDataItemList::AllHidden() const {
 
 // --- operations on every item
 
-void TDataItemList::Distribute(int32_t ACollectionIndex) {
+void TDataItemList::Distribute(const TReadSamples& ASamples) {
     // Nothing read since the last flush: no item could take anything, skip the walk.
-    const TItemCollections* collections = FProject ? FProject->Collections() : nullptr;
-    if (!collections || !collections->ReadCollectionHasData(ACollectionIndex))
+    if (!ASamples.HasRecords())
         return;
     for (const auto& item : *this)
-        item->Distribute(ACollectionIndex);
+        item->Distribute(ASamples);
 }
 
 void TDataItemList::UpdateCollection() {

@@ -13,6 +13,7 @@
 #include <string>
 
 class TItemProject;
+class TReadSamples;
 class TXmlNode;
 
 using TDataItemListUpdateEvent =
@@ -56,7 +57,7 @@ public:
     bool AllHidden() const;
 
     // --- operations on every item
-    void Distribute(int32_t ACollectionIndex);
+    void Distribute(const TReadSamples& ASamples);
     void UpdateCollection();
     void ValidateSymbols(bool ACallUpdate);
     void TriggerParamRead();

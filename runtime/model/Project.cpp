@@ -440,25 +440,6 @@ void TProject::BuildCollections() {
         FComThread->ReadCollectionDataFinalize(FComThread->ReadCollectionFind(list->ReadCollectionID()));
 }
 
-namespace {
-
-// Holds a read collection locked while it is distributed, also when a handler fails.
-class TReadCollectionLock {
-public:
-    TReadCollectionLock(TComThread& AThread, int AIndex) : FThread(AThread), FIndex(AIndex) {
-        FThread.ReadCollectionLock(FIndex);
-    }
-    ~TReadCollectionLock() { FThread.ReadCollectionUnlock(FIndex); }
-    TReadCollectionLock(const TReadCollectionLock&) = delete;
-    TReadCollectionLock& operator=(const TReadCollectionLock&) = delete;
-
-private:
-    TComThread& FThread;
-    int FIndex;
-};
-
-} // namespace
-
 void TProject::RunPeriodic() {
     if (!FComThread)
         return;
@@ -479,10 +460,10 @@ void TProject::RunPeriodic() {
         TComThread* thread = FComThread;
         if (!thread)
             return;
-        const int index = thread->ReadCollectionFind(id);
-        if (index < 0)
+        // The records are taken out, so handlers run while the thread goes on reading.
+        TComCollection& samples = Snapshot(FDistributing);
+        if (!thread->ReadCollectionTake(thread->ReadCollectionFind(id), samples))
             continue;
-        TReadCollectionLock lock(*thread, index);
         // Handlers may remove lists while they are walked: walk a snapshot of live ones.
         std::vector<TDataItemList*> lists;
         for (const auto& list : FDataItemLists)
@@ -491,9 +472,15 @@ void TProject::RunPeriodic() {
         for (TDataItemList* list : lists)
             if (std::any_of(FDataItemLists.begin(), FDataItemLists.end(),
                             [list](const auto& ALive) { return ALive.get() == list; }))
-                list->Distribute(index);
-        thread->ReadCollectionFlush(index);
+                list->Distribute(samples);
     }
+}
+
+TComCollection& TProject::Snapshot(int32_t ADepth) {
+    // One per nesting depth: a handler may run a pass of its own.
+    while (static_cast<int32_t>(FSnapshots.size()) < ADepth)
+        FSnapshots.push_back(std::make_unique<TComCollection>(cmRead, 0, nullptr));
+    return *FSnapshots[static_cast<size_t>(ADepth - 1)];
 }
 
 // --- profile configuration

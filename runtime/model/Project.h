@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class TComCollection;
 class TComThread;
 class TDataItem;
 class TDataItemList;
@@ -256,6 +257,9 @@ private:
     // Lists removed while the project distributes; destroyed after the pass.
     std::vector<std::unique_ptr<TDataItemList>> FRemovedLists;
     int32_t FDistributing = 0;
+    // Read records taken out for distribution, reused from pass to pass.
+    std::vector<std::unique_ptr<TComCollection>> FSnapshots;
+    TComCollection& Snapshot(int32_t ADepth);
     TFileList FDebugInfoFiles;
     TFileList FApplicationFiles;
     TProjectOptions FOptions;

@@ -14,6 +14,7 @@
 #include "PxRuntimeApi.h"
 #include "RuntimeLib.h"
 #include "SimRunner.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -130,14 +131,8 @@ protected:
     }
 
     bool Pump(const std::function<bool()>& APredicate, std::chrono::milliseconds ATimeout = 60s) {
-        const auto deadline = std::chrono::steady_clock::now() + ATimeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            Rt.PXProjectGroupIPXProjectGroupRunPeriodic(Group);
-            if (APredicate())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        return WaitUntil(
+            APredicate, [&] { Rt.PXProjectGroupIPXProjectGroupRunPeriodic(Group); }, ATimeout, 10ms);
     }
 
     bool Has(const std::string& AEvent) const { return Index(AEvent) >= 0; }

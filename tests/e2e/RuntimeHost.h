@@ -16,6 +16,7 @@
 
 #include "PxRuntimeApi.h"
 #include "SharedLibrary.h"
+#include "../support/WaitUntil.h"
 
 // The exports a host needs, bound by name from the real library.
 class TRuntimeExports {
@@ -212,14 +213,9 @@ public:
     // holds or the time is up.
     bool Pump(const std::function<bool()>& APredicate,
               std::chrono::milliseconds ATimeout = std::chrono::seconds(15)) {
-        const auto deadline = TClock::now() + ATimeout;
-        while (TClock::now() < deadline) {
-            Rt.PXProjectGroupIPXProjectGroupRunPeriodic(Group);
-            if (APredicate())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return WaitUntil(
+            APredicate, [&] { Rt.PXProjectGroupIPXProjectGroupRunPeriodic(Group); }, ATimeout,
+            std::chrono::milliseconds(10));
     }
 
     // Waits for the next completion named AName ("read", "reset", ...) after the ones seen so

@@ -1,4 +1,5 @@
 #include "ApiTestLib.h"
+#include "WaitUntil.h"
 
 #include <chrono>
 #include <thread>
@@ -42,11 +43,7 @@ struct TGroupApi : TApiLib {
     }
     // Runs delivery passes until ADone holds or about five seconds passed.
     template <typename F> bool RunUntil(IPXProjectGroup AGroup, F ADone) {
-        for (int i = 0; i < 500 && !ADone(); ++i) {
-            EXPECT_EQ(PXProjectGroupIPXProjectGroupRunPeriodic(AGroup), 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return ADone();
+        return WaitUntil(ADone, [&] { EXPECT_EQ(PXProjectGroupIPXProjectGroupRunPeriodic(AGroup), 1); });
     }
 };
 
@@ -184,10 +181,8 @@ TEST(ApiProjectGroup, HandlersMayReEnterAndDestroyWhatRaisedThem) {
     SetCommandHandlers(api, group, seen);
     IPXProject project = api.AddProject(group);
     ASSERT_EQ(api.PXProjectIPXProjectCmdConnect(project), 1);
-    for (int i = 0; i < 500 && seen.Events.empty(); ++i) {
-        api.PXProjectGroupIPXProjectGroupRunPeriodic(group);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil([&] { return !seen.Events.empty(); },
+              [&] { api.PXProjectGroupIPXProjectGroupRunPeriodic(group); });
     ASSERT_EQ(seen.Events.size(), 1u);
     EXPECT_EQ(seen.NestedRunPeriodic, 1) << "a nested pass does nothing and succeeds";
     EXPECT_EQ(api.PXProjectGroupIPXProjectGroupRunPeriodic(group), 0) << "the group is gone";
@@ -197,10 +192,14 @@ TEST(ApiProjectGroup, HandlersMayReEnterAndDestroyWhatRaisedThem) {
     IPXProjectGroup next = api.NewGroup();
     IPXProject other = api.AddProject(next);
     ASSERT_EQ(api.PXProjectIPXProjectCmdConnect(other), 1);
-    for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(api.PXProjectGroupIPXProjectGroupRunPeriodic(next), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // The new group's thread takes its connect; the destroyed group hears nothing of it.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            TPXBool queued = pxTrue;
+            api.PXProjectGetIPXProjectIsCommandQueued(other, &queued);
+            return queued == pxFalse;
+        },
+        [&] { EXPECT_EQ(api.PXProjectGroupIPXProjectGroupRunPeriodic(next), 1); }));
     EXPECT_EQ(seen.Events.size(), 1u);
     EXPECT_EQ(api.PXProjectGroupIPXProjectGroupFinalize(next), 1);
     EXPECT_EQ(api.PXProjectGroupDestroy(next), 1);

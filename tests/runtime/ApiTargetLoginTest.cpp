@@ -2,6 +2,7 @@
 // demands a login.
 #include "../e2e/SimRunner.h"
 #include "ApiTestLib.h"
+#include "WaitUntil.h"
 
 #include <chrono>
 #include <functional>
@@ -127,12 +128,9 @@ protected:
     }
 
     bool Pump(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout = 15s) {
-        const auto deadline = std::chrono::steady_clock::now() + ATimeout;
-        while (!ADone() && std::chrono::steady_clock::now() < deadline) {
-            EXPECT_EQ(Api.PXProjectGroupIPXProjectGroupRunPeriodic(Group), 1);
-            std::this_thread::sleep_for(10ms);
-        }
-        return ADone();
+        return WaitUntil(
+            ADone, [&] { EXPECT_EQ(Api.PXProjectGroupIPXProjectGroupRunPeriodic(Group), 1); }, ATimeout,
+            10ms);
     }
 
     TPXBool LoggedOn() {

@@ -192,6 +192,25 @@ TEST_F(ReadCollectionTest, BufferedReadDeliversEverySampleNewestFirst) {
     EXPECT_FALSE(c.DataGet({0, 0, 0}, 2, 1, endLittle, Values, Stamps, Modified));
 }
 
+// The host distributes taken records without the lock while the thread reads on.
+TEST_F(ReadCollectionTest, TakenRecordsLeaveTheCollectionFlushed) {
+    TComCollection c = Make(cmBufferedRead);
+    TComCollection taken(cmRead, 0, nullptr);
+    for (uint8_t first : {0, 10})
+        ASSERT_TRUE(c.Items(0).AddWholeData(Bytes(first), false));
+    c.TakeRecords(taken);
+    EXPECT_FALSE(c.HasRecords());
+    ASSERT_TRUE(taken.DataGet({0, 0, 0}, 2, 1, endLittle, Values, Stamps, Modified));
+    EXPECT_EQ(Values, (TValues{{10, 11}, {0, 1}}));
+    // A read after the take is the next take's only record.
+    ASSERT_TRUE(c.Items(0).AddWholeData(Bytes(20), false));
+    c.TakeRecords(taken);
+    ASSERT_TRUE(taken.DataGet({0, 0, 0}, 2, 1, endLittle, Values, Stamps, Modified));
+    EXPECT_EQ(Values, (TValues{{20, 21}}));
+    c.TakeRecords(taken);
+    EXPECT_FALSE(taken.HasRecords());
+}
+
 TEST_F(ReadCollectionTest, SampleOfWrongLengthIsRefused) {
     TComCollection c = Make(cmRead);
     EXPECT_FALSE(c.Items(0).AddWholeData(std::vector<uint8_t>(7), true));

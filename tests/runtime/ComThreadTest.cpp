@@ -10,6 +10,7 @@
 
 #include "../e2e/SimRunner.h"
 #include "PluginDriver.h"
+#include "WaitUntil.h"
 #include "comm/ComThread.h"
 #include "plugins/PluginList.h"
 #include "plugins/PluginProtocol.h"
@@ -88,14 +89,8 @@ public:
 
     // Runs the host's side (hand-overs) until APredicate holds or the time is up.
     bool Pump(const std::function<bool()>& APredicate, std::chrono::milliseconds ATimeout = 10s) {
-        const auto deadline = std::chrono::steady_clock::now() + ATimeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            Thread.RunPendingCalls();
-            if (APredicate())
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
+        return WaitUntil(
+            APredicate, [&] { Thread.RunPendingCalls(); }, ATimeout);
     }
 
     // Queues a command and waits for its completion notification; -1 when none came.
@@ -215,19 +210,21 @@ TEST(ComThread, PeriodicReadingFillsPlainAndBufferedCollections) {
     TValues values;
     TTimeStamps stamps;
     bool modified = false;
+    // Taking the records out flushes them in the thread's collection.
+    TComCollection taken(cmRead, 0, nullptr);
     const auto samples = [&](int c) {
-        rig.Thread.ReadCollectionLock(c);
-        const bool got = rig.Thread.ReadCollectionDataGet(c, {PowerL1 + 4, 0, 0}, 4, 4, endLittle, values,
-                                                          stamps, modified);
-        rig.Thread.ReadCollectionUnlock(c);
-        return got ? values.size() : 0u;
+        EXPECT_TRUE(rig.Thread.ReadCollectionTake(c, taken));
+        return taken.DataGet({PowerL1 + 4, 0, 0}, 4, 4, endLittle, values, stamps, modified) ? values.size()
+                                                                                             : 0u;
     };
     EXPECT_TRUE(rig.Pump([&] { return samples(plain) == 1; }));
-    EXPECT_TRUE(rig.Pump([&] { return samples(buffered) >= 3; }));
+    // One segment is read per pass, the two collections in turn.
+    const uint32_t start = rig.Thread.ConnRun();
+    EXPECT_TRUE(rig.Pump([&] { return rig.Thread.ConnRun() >= start + 8; }));
+    EXPECT_GE(samples(buffered), 3u);
     EXPECT_EQ(values.size(), stamps.size());
     EXPECT_GE(stamps.front(), stamps.back());
-    rig.Thread.ReadCollectionFlush(buffered);
-    EXPECT_EQ(samples(buffered), 0u);
+    EXPECT_FALSE(rig.Thread.ReadCollectionTake(buffered + 1, taken));
     EXPECT_EQ(rig.Thread.TargetStatus(0), csConnected);
 }
 
@@ -275,9 +272,7 @@ TEST(ComThread, HostFillingWriteCollectionWhileThreadLogsDoesNotDeadlock) {
         rig.Thread.WriteCollectionDataAdd(w, {ScratchAddress, 0, 0}, 4, 1, endLittle, TBytes{1, 2, 3, 4});
         rig.Thread.WriteCollectionClose(w);
         ASSERT_TRUE(rig.Pump([&] {
-            rig.Thread.WriteCollectionLock(w);
             rig.Thread.WriteCollectionDataAdd(w, {ScratchAddress + 30, 0, 0}, 1, 1, endLittle, TBytes{8});
-            rig.Thread.WriteCollectionUnlock(w);
             return written > round;
         }));
     }

@@ -196,7 +196,7 @@ TEST(DataItemList, DistributeHandsReadDataToItems) {
     f.Project.FRead->Items(0).AddWholeData(read, true);
 
     f.Updates.clear();
-    f.List.Distribute(0);
+    f.List.Distribute(*f.Project.FRead);
     EXPECT_EQ(value.ValueAsInt(), 0x1234);
     EXPECT_TRUE(value.DataReceived());
     EXPECT_EQ(param.ValueAsInt(), 9); // the host's value stays until a refresh is asked for
@@ -207,18 +207,18 @@ TEST(DataItemList, DistributeHandsReadDataToItems) {
     EXPECT_TRUE(f.List.DataReceived());
 
     f.Updates.clear();
-    f.List.Distribute(0);
+    f.List.Distribute(*f.Project.FRead);
     EXPECT_TRUE(f.Updates.empty());
 
     f.List.TriggerParamRead();
-    f.List.Distribute(0);
+    f.List.Distribute(*f.Project.FRead);
     EXPECT_EQ(param.ValueAsInt(), 0x77);
     EXPECT_EQ(f.Updates, (std::vector<TListUpdate>{{1, false, false, true, false}}));
 
     // Only other bits of the bit field's container changed: no update for it.
     f.Updates.clear();
     f.Project.FRead->Items(0).AddWholeData(std::vector<uint8_t>{0x34, 0x12, 0x77, 0x26}, true);
-    f.List.Distribute(0);
+    f.List.Distribute(*f.Project.FRead);
     EXPECT_TRUE(f.Updates.empty());
 }
 
@@ -229,18 +229,18 @@ TEST(DataItemList, FlushedCollectionDistributesNothingUntilTheNextRead) {
     f.Project.FRead->DataFinalize();
     TComCollectionItem& segment = f.Project.FRead->Items(0);
     segment.AddWholeData(std::vector<uint8_t>{0x01, 0x00}, true);
-    f.List.Distribute(0);
+    f.List.Distribute(*f.Project.FRead);
     EXPECT_EQ(value.ValueAsInt(), 1);
     f.Project.FRead->Flush();
     value.ResetDataReceived();
     f.Updates.clear();
-    f.List.Distribute(0);
+    f.List.Distribute(*f.Project.FRead);
     EXPECT_TRUE(f.Updates.empty());
     EXPECT_FALSE(value.DataReceived());
     // The next read after the flush is distributed, also with the bytes seen before.
     for (uint8_t low : {0x02, 0x02}) {
         segment.AddWholeData(std::vector<uint8_t>{low, 0x00}, true);
-        f.List.Distribute(0);
+        f.List.Distribute(*f.Project.FRead);
         EXPECT_EQ(value.ValueAsInt(), 2);
         EXPECT_TRUE(value.DataReceived());
         f.Project.FRead->Flush();

@@ -48,13 +48,6 @@ public:
                                TEndianness AEndianness) override {
         FRead->DataAdd(AAddress, ADataSize, ADataTypeByteSize, AEndianness, {});
     }
-    bool ReadCollectionDataGet(int, const TAddress& AAddress, int32_t ADataSize, int32_t ADataTypeByteSize,
-                               TEndianness AEndianness, std::vector<std::vector<uint8_t>>& AData,
-                               std::vector<double>& ATimeStamps, bool& ADataModified) const override {
-        return FRead->DataGet(AAddress, ADataSize, ADataTypeByteSize, AEndianness, AData, ATimeStamps,
-                              ADataModified);
-    }
-    bool ReadCollectionHasData(int) const override { return FRead->HasRecords(); }
     int WriteCollectionFind(const std::string& AID) const override { return AID == FWrite->ID() ? 0 : -1; }
     void WriteCollectionDataAdd(int, const TAddress& AAddress, int32_t ADataSize, int32_t ADataTypeByteSize,
                                 TEndianness AEndianness, std::span<const uint8_t> AData) override {

@@ -1,5 +1,6 @@
 // Projects and the project list with real communication threads (no protocol bound: the
 // threads run, take commands and hand notifications over, but never reach a target).
+#include "WaitUntil.h"
 #include "Xml.h"
 #include "comm/ComThread.h"
 #include "model/DataItemList.h"
@@ -46,10 +47,7 @@ protected:
     }
     // Delivers until ACount commands arrived (the thread works on its own schedule).
     void DeliverUntil(size_t ACount) {
-        for (int i = 0; i < 500 && FCommands.size() < ACount; ++i) {
-            FList.RunPeriodic();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        WaitUntil([&] { return FCommands.size() >= ACount; }, [&] { FList.RunPeriodic(); });
     }
 
     TProjectList FList;
@@ -163,11 +161,8 @@ TEST_F(ProjectTest, ProtocolEnabledSwitchesTheThreadsTerminalMode) {
     TProject* project = Add("/p/a.prj");
     project->SetProtocolEnabled(false);
     EXPECT_FALSE(project->Options().ProtocolEnabled());
-    for (int i = 0; i < 500 && project->ComThread()->ProtocolEnabled(); ++i) {
-        FList.RunPeriodic();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_FALSE(project->ComThread()->ProtocolEnabled());
+    EXPECT_TRUE(
+        WaitUntil([&] { return !project->ComThread()->ProtocolEnabled(); }, [&] { FList.RunPeriodic(); }));
 }
 
 TEST_F(ProjectTest, AHandlerMayDeleteTheProjectWhoseNotificationItReceives) {
@@ -191,11 +186,7 @@ TEST_F(ProjectTest, ThreadsEndWhenTheyAreTerminatedFromInsideAPass) {
     TProject* project = Add("/p/a.prj");
     FList.OnCommand = [this](TProject*, TComCommandCode, int32_t) { FList.SafeTerminateThreads(); };
     project->Reset();
-    for (int i = 0; i < 500 && project->ComThread()->Running(); ++i) {
-        FList.RunPeriodic();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_FALSE(project->ComThread()->Running());
+    EXPECT_TRUE(WaitUntil([&] { return !project->ComThread()->Running(); }, [&] { FList.RunPeriodic(); }));
 }
 
 TEST_F(ProjectTest, DebugInfoWithOtherBytesPerAddressWinsWithANote) {

@@ -1,0 +1,24 @@
+#pragma once
+// What a transfer with the target came to. Callers decide from it whether another
+// attempt can help, instead of guessing from a plain failure.
+#include <cstdint>
+
+enum class TComError : uint8_t {
+    ceNone,       // carried out
+    ceNoAttempt,  // not tried yet (an attempt count of 0 leaves it so)
+    ceTransfer,   // the protocol reported a failed transfer: another attempt may succeed
+    ceNoProtocol, // no protocol instance is bound: no attempt can succeed
+};
+
+// Whether another attempt is worth making after AResult.
+constexpr bool ComShouldRetry(TComError AResult) {
+    return AResult == TComError::ceNoAttempt || AResult == TComError::ceTransfer;
+}
+
+// Makes up to AAttempts attempts of ATransfer while another one is worth making.
+template <typename F> TComError ComRetry(int32_t AAttempts, F ATransfer) {
+    TComError result = TComError::ceNoAttempt;
+    for (int32_t i = 0; i < AAttempts && ComShouldRetry(result); ++i)
+        result = ATransfer();
+    return result;
+}
