@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "ComClock.h"
 #include "ComCollectionStore.h"
 #include "ComCommandQueue.h"
 #include "ComError.h"
@@ -65,6 +66,8 @@ public:
     void SafeTerminate();
     // Runs the hand-overs this thread is waiting on; the host calls it periodically.
     int RunPendingCalls();
+    // The clock the thread pauses by (real time unless set); set it before Start.
+    void SetClock(TComClock& AClock) { FClock = &AClock; }
     bool Running() const;
 
     // --- commands
@@ -311,4 +314,5 @@ private:
     std::atomic<bool> FStarted{false};
     std::atomic<std::thread::id> FThreadId{};
     uint64_t FCallbackTarget = 0;
+    TComClock* FClock = &SteadyComClock();
 };

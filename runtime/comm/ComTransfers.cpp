@@ -2,7 +2,6 @@
 // no protocol bound -> false; trace line when communication logging is on; the call;
 // AfterProtocolCall (slow-down); the record's communication result.
 #include <algorithm>
-#include <thread>
 
 #include "Clock.h"
 #include "ComMessages.h"
@@ -39,7 +38,7 @@ void TComThread::AfterProtocolCall() {
 
 void TComThread::Pause(int AMilliseconds) {
     if (AMilliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
+        FClock->Sleep(std::chrono::milliseconds(AMilliseconds));
 }
 
 TComError TComThread::Transfer(int32_t ASystemID, const std::function<bool()>& ACall) {

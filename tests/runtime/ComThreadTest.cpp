@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -32,8 +33,10 @@ struct TCommandEvent {
 class TKernelRig {
 public:
     explicit TKernelRig(std::vector<std::string> ASimOptions = {},
-                        std::function<void(TComProfile&)> AProfile = {})
+                        std::function<void(TComProfile&)> AProfile = {}, TComClock* AClock = nullptr)
         : Sim(std::make_unique<TSimRunner>(std::move(ASimOptions))) {
+        if (AClock)
+            Thread.SetClock(*AClock);
         Protocols->AddByPath(std::string(PX_BIN_DIR) + "/prtqmk.so");
         Drivers->AddByPath(std::string(PX_BIN_DIR) + "/drvcom.so");
         Thread.OnCommand = [this](TComThread&, int32_t s, TComCommandCode c, int32_t r) {
@@ -324,6 +327,33 @@ TEST(ComThread, ResetAndBootloaderEntryReachTheUnit) {
     EXPECT_TRUE(rig.Logged("Unit has been successfully reset."));
     rig.Thread.SaveTargetSystem(0, info);
     EXPECT_NE(info.FFeatures & tfApplication, 0u);
+}
+
+// Lets the thread's pauses pass at once and adds up how long they would have taken.
+class TVirtualClock final : public TComClock {
+public:
+    void Sleep(std::chrono::milliseconds ADuration) override {
+        Slept += ADuration.count();
+        std::this_thread::yield();
+    }
+    std::atomic<int64_t> Slept{0};
+};
+
+// The driver's reset delay (2 s) is waited out in steps after a reset, with progress.
+TEST(ComThread, ResetWaitsTheDriversResetDelayOnTheThreadsClock) {
+    TVirtualClock clock;
+    const auto resetDelay = [](TComProfile& p) {
+        TPluginConfig& driver = *p.DriverConfigs().Items(0);
+        std::string config = driver.Config();
+        config.replace(config.find("<reset_delay>0<"), 15, "<reset_delay>2<");
+        driver.SetConfig(config);
+    };
+    TKernelRig rig({}, resetDelay, &clock);
+    ASSERT_TRUE(rig.Connect());
+    const int64_t before = clock.Slept;
+    EXPECT_EQ(rig.Run(ccReset, std::make_unique<TComCommandParams>(0), 20s), 0);
+    EXPECT_TRUE(rig.Logged("Unit has been successfully reset."));
+    EXPECT_GE(clock.Slept - before, 1900); // 19 steps of 100 ms, plus the slow-downs
 }
 
 TEST(ComThread, TerminalCommandStoresTheOutput) {
