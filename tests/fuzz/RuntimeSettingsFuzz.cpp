@@ -19,14 +19,16 @@ template <class T> std::optional<std::string> LoadAndSave(std::string_view AText
     TXml in;
     if (!in.TrySetText(AText) || !in.Root())
         return std::nullopt;
-    T reader;
-    reader.Load(*in.Root());
-    TXml out;
-    reader.Save(*out.Nodes().Add("root"));
+    // A nested plug-in configuration whose tags would not read back is refused in words
+    // (EXmlError) when it is turned into its text, at load or at save.
     try {
+        T reader;
+        reader.Load(*in.Root());
+        TXml out;
+        reader.Save(*out.Nodes().Add("root"));
         return out.Text();
     } catch (const EXmlError&) {
-        return std::nullopt; // a nested configuration whose tags would not read back
+        return std::nullopt;
     }
 }
 
