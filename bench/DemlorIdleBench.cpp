@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -84,9 +85,18 @@ void BM_IdleDisconnected(benchmark::State& State) {
     Measure(State);
 }
 
-void BM_IdleConnected(benchmark::State& State) {
+// Connected to ferrino-sim with the page of the given name in front (none: the start page).
+void MeasureConnected(benchmark::State& State, const char* Page) {
     TSimRunner sim({"--baud", std::to_string(kLineBaud)}, BinDir());
     TWindow window({QStringLiteral("--port"), QString::fromStdString(sim.SlavePath())});
+    if (Page) {
+        auto* pages = window.Form->findChild<QTabWidget*>(QStringLiteral("PCConfig"));
+        auto* page = window.Form->findChild<QWidget*>(QString::fromLatin1(Page));
+        for (int i = 0; pages && page && i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(page))
+                pages->setCurrentIndex(i);
+        window.Form->show();
+    }
     window.Action("ACConnect")->trigger();
     if (!RunUntil([&] { return window.Action("ACRead")->isEnabled(); }, 30000)) {
         State.SkipWithError("no connection to ferrino-sim");
@@ -95,8 +105,18 @@ void BM_IdleConnected(benchmark::State& State) {
     Measure(State);
 }
 
+void BM_IdleConnected(benchmark::State& State) {
+    MeasureConnected(State, nullptr);
+}
+
+// The statistics page drawn on screen: charts are redrawn only when a value changed.
+void BM_IdleConnectedStatistics(benchmark::State& State) {
+    MeasureConnected(State, "TSStatistics");
+}
+
 BENCHMARK(BM_IdleDisconnected)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleConnected)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleConnectedStatistics)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

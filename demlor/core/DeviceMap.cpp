@@ -293,7 +293,7 @@ void TDeviceMap::CreateStatisticsItems() {
         for (uint32_t n = 0; n < 12; ++n)
             stat(QStringLiteral("StatWeekOutput%1_%2").arg(d).arg(n), 3104 + 24 * d + 2 * n, pxdtU16);
     AddItem(QStringLiteral("StatDateStamp"), 3272, 0, pxdtU32, V, 1, 1, pxdfDec, 1);
-    AddItem(QString(), 335, 0, pxdtU8, V, 1, 1, pxdfDec, 1);
+    FDItemStatReset = AddItem(QString(), 335, 0, pxdtU8, V, 1, 1, pxdfDec, 1);
 }
 
 TPXDataItem* TDeviceMap::OutputItem(const char* Name, int Index) const {

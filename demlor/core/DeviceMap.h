@@ -60,6 +60,9 @@ public:
     // Every number reaches an item through here: rounded half to even and clamped to its limits.
     void SetRaw(TPXDataItem* Item, double Raw) const;
 
+    // The statistics reset byte (it has no identifier).
+    TPXDataItem* FDItemStatReset = nullptr;
+
 private:
     void CreateMainItems();
     void CreateOutputItems(int Index);

@@ -1,6 +1,8 @@
 #pragma once
 // The one place that touches the chart library, so a later move to another chart engine stays
-// local. A line chart with a fixed number of points.
+// local. A line chart with a fixed number of points, and a bar chart of several series.
+#include <QColor>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -16,6 +18,33 @@ public:
     std::vector<double> Values() const;
     // Pushes the values to the chart (the redraw of the idle pass).
     void Redraw();
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+struct TChartSeries {
+    QString Name;
+    QColor Colour;
+};
+
+// Bars of several series over a fixed number of points, first point on the right (the newest
+// day or month), a hint with the value under the mouse, no zoom or panning.
+class TBarChart : public QWidget {
+    Q_OBJECT
+public:
+    TBarChart(QWidget* Parent, const QString& Title, const std::vector<TChartSeries>& Series, int PointCount);
+    ~TBarChart() override;
+    void SetValue(int Series, int Point, double Value);
+    double Value(int Series, int Point) const;
+    void SetLabels(const QStringList& Labels);
+    QStringList Labels() const;
+    // Pushes the values and labels to the chart.
+    void Redraw();
+
+signals:
+    void PointDoubleClicked(int Point);
 
 private:
     struct TImpl;

@@ -218,7 +218,7 @@ void TMainForm::BuildWindow() {
     FTabOutputs = AddPage(new TOutputsPage);
     FTabSchedules = AddPage(new TSchedulesPage);
     FTabOther = AddPage(FOtherPage = new TOtherPage(MakeButton(ACFWUpdate, "BUFWUpdate")));
-    FTabStatistics = AddPage(new TStatisticsPage);
+    FTabStatistics = AddPage(new TStatisticsPage(FPaths.MakerFolder));
     FTabRC = AddPage(FRemotePage = new TRemoteControlPage);
     FTabLog = AddPage(FLogPage = new TLogPage);
     PCConfig->setTabVisible(FTabRC, false);

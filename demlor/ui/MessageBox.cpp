@@ -18,7 +18,7 @@ TMessageHook SetMessageHook(TMessageHook NewHook) {
     return old;
 }
 
-TMsgAnswer ShowMessage(QWidget* Parent, TMsgIcon Icon, const QString& Text) {
+TMsgAnswer ShowMessage(QWidget* Parent, TMsgIcon Icon, const QString& Text, TMsgAnswer Preselected) {
     if (Hook())
         return Hook()(Icon, Text);
     QMessageBox box(Parent);
@@ -33,7 +33,7 @@ TMsgAnswer ShowMessage(QWidget* Parent, TMsgIcon Icon, const QString& Text) {
     box.setIcon(QMessageBox::Question);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(Preselected == TMsgAnswer::No ? no : yes);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes ? TMsgAnswer::Yes : TMsgAnswer::No;

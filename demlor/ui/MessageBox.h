@@ -11,9 +11,10 @@ class QWidget;
 
 enum class TMsgAnswer { Ok, Yes, No };
 
-// Stop and information boxes have one OK button; question boxes Yes (default) and No, where
-// Escape and the close box answer No.
-TMsgAnswer ShowMessage(QWidget* Parent, TMsgIcon Icon, const QString& Text);
+// Stop and information boxes have one OK button; question boxes Yes and No (Preselected is the
+// default button), where Escape and the close box answer No.
+TMsgAnswer ShowMessage(QWidget* Parent, TMsgIcon Icon, const QString& Text,
+                       TMsgAnswer Preselected = TMsgAnswer::Yes);
 
 using TMessageHook = std::function<TMsgAnswer(TMsgIcon Icon, const QString& Text)>;
 // Replaces the dialog while set; returns the previous hook.

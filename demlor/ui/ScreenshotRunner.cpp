@@ -55,12 +55,24 @@ void TScreenshotRunner::Capture() {
             continue;
         pages->setCurrentIndex(i);
         QApplication::processEvents();
-        const QString name = QStringLiteral("%1/%2-%3.png")
+        const QString name = QStringLiteral("%1/%2-%3")
                                  .arg(FFolder)
                                  .arg(i + 1, 2, 10, QLatin1Char('0'))
                                  .arg(PageName(pages->widget(i)));
-        if (FForm.grab().save(name))
-            ++saved;
+        saved += Save(name);
+        // Pages with pages of their own (statistics): one picture of each inner page.
+        auto* inner = pages->widget(i)->findChild<QTabWidget*>();
+        for (int k = 0; inner && k < inner->count(); ++k) {
+            inner->setCurrentIndex(k);
+            saved += Save(QStringLiteral("%1-%2").arg(name, inner->widget(k)->objectName()));
+        }
+        if (inner)
+            inner->setCurrentIndex(0);
     }
     emit Done(saved > 0 ? 0 : 1);
+}
+
+int TScreenshotRunner::Save(const QString& Name) {
+    QApplication::processEvents();
+    return FForm.grab().save(Name + QStringLiteral(".png")) ? 1 : 0;
 }

@@ -18,6 +18,8 @@ signals:
 private:
     void Step();
     void Capture();
+    // Saves a picture of the window as Name + ".png"; 1 when saved.
+    int Save(const QString& Name);
     TMainForm& FForm;
     QString FFolder;
     QTimer* FTimer;

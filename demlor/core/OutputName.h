@@ -1,0 +1,6 @@
+#pragma once
+// The names the window gives the twelve outputs: "SSR 1" ... "SSR 4", "Relay 1", "Relay 2",
+// "WLS 1" ... "WLS 6".
+#include <QString>
+
+QString OutputName(int Index);
