@@ -31,9 +31,10 @@ std::string BinDir() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
 }
 
-double ProcessCpuSeconds() {
+// RUSAGE_SELF: the whole process; RUSAGE_THREAD: the window's thread alone.
+double CpuSeconds(int Who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(Who, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -70,13 +71,14 @@ struct TWindow {
 void Measure(benchmark::State& State) {
     RunFor(kSettleMs);
     for (auto _ : State) {
-        const double start = ProcessCpuSeconds();
+        const double process = CpuSeconds(), window = CpuSeconds(RUSAGE_THREAD);
         QElapsedTimer wall;
         wall.start();
         RunFor(kMeasureMs);
-        const double share = (ProcessCpuSeconds() - start) / (static_cast<double>(wall.elapsed()) / 1000.0);
-        State.SetIterationTime(static_cast<double>(wall.elapsed()) / 1000.0);
-        State.counters["cpu_%_of_a_core"] = 100.0 * share;
+        const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
+        State.SetIterationTime(seconds);
+        State.counters["cpu_%_of_a_core"] = 100.0 * (CpuSeconds() - process) / seconds;
+        State.counters["window_thread_%"] = 100.0 * (CpuSeconds(RUSAGE_THREAD) - window) / seconds;
     }
 }
 
@@ -97,6 +99,8 @@ void MeasureConnected(benchmark::State& State, const char* Page) {
                 pages->setCurrentIndex(i);
         window.Form->show();
     }
+    // Connect is possible once the start-up commands have left the queue.
+    RunUntil([&] { return window.Action("ACConnect")->isEnabled(); }, 5000);
     window.Action("ACConnect")->trigger();
     if (!RunUntil([&] { return window.Action("ACRead")->isEnabled(); }, 30000)) {
         State.SkipWithError("no connection to ferrino-sim");

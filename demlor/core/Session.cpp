@@ -181,7 +181,9 @@ void TConnectionSession::PollLink() {
     if (link.HasProject) {
         link.Status = FProject->ConnectionStatus();
         link.Queued = FProject->IsCommandQueued() == pxTrue;
-        link.DataReceived = FDataItems->DataReceived() == pxTrue;
+        // Once every item has been received it stays so until the next reset of ours: the
+        // walk over the whole list is not repeated every tick.
+        link.DataReceived = FLink.DataReceived || FDataItems->DataReceived() == pxTrue;
         link.Download = FProject->IsDownloadInProgress() == pxTrue;
         if (link.Status != pxcsDisconnected) {
             link.ConnectionString = QString::fromStdString(FProject->ConnectionString());
@@ -221,7 +223,7 @@ void TConnectionSession::Connect() {
     FFirmwareWarned = false;
     FFirmwareCheckPending = true;
     FLoginRequests = 0;
-    FDataItems->ResetDataReceived();
+    ResetDataReceived();
     FDeviceMap->FDItemFWVersion->ForceUpdate();
     FProject->CmdConnect();
     SetState(TSessionState::Connecting);
@@ -238,11 +240,16 @@ void TConnectionSession::ReadAll(bool Forced) {
         FTriggerRead = true;
     if (!FTriggerRead)
         return;
-    FDataItems->ResetDataReceived();
+    ResetDataReceived();
     FDataItems->TriggerRead();
     FDeviceMap->FDItemFB1Pulses->SetUsage(pxduValue);
     FTriggerRead = false;
     emit ReadStarted();
+}
+
+void TConnectionSession::ResetDataReceived() {
+    FDataItems->ResetDataReceived();
+    FLink.DataReceived = false;
 }
 
 void TConnectionSession::StartWrite(bool ResetUnit) {

@@ -115,6 +115,7 @@ private:
     void AttachHandlers();
     void SetState(TSessionState State);
     void PollLink();
+    void ResetDataReceived();
     void EndWrite();
     void WriteFailed();
     // True when Step is the write step in progress and it succeeded; a failure ends the write.

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr qint64 KIndicatorStepMs = 100;
+
 struct TStatusLook {
     QString Text;
     QColor Colour;
@@ -90,8 +92,10 @@ void TCommPanel::ShowLink(const TLinkStatus& Link) {
 }
 
 void TCommPanel::StepIndicator() {
-    if (!FRuns)
+    // The frame counter moves with every exchange; the eye follows about ten steps a second.
+    if (!FRuns || (FStepClock.isValid() && FStepClock.elapsed() < KIndicatorStepMs))
         return;
+    FStepClock.start();
     static const char cycle[] = {'-', '\\', '|', '/'};
     PNConnRun->setText(QString(QLatin1Char(cycle[FConnRun % 4])));
     ++FConnRun;

@@ -3,6 +3,8 @@
 // the connection's status text. Redrawn only when the connection changes.
 #include "Page.h"
 
+#include <QElapsedTimer>
+
 class QAbstractButton;
 class QLabel;
 struct TLinkStatus;
@@ -20,4 +22,5 @@ private:
     QLabel *PNConnRun{}, *PNConnText{};
     int FConnRun = 0;
     bool FRuns = false;
+    QElapsedTimer FStepClock;
 };

@@ -128,7 +128,8 @@ void TInputPage::BindItems() {
 }
 
 void TInputPage::IdleUpdate(const TIdleState&) {
-    if (!FUpdateInputCheck)
+    // A hidden chart is redrawn when it comes into view.
+    if (!FUpdateInputCheck || !CHInputCheck->isVisible())
         return;
     CHInputCheck->Redraw();
     FUpdateInputCheck = false;
@@ -191,4 +192,9 @@ void TInputPage::FillPulseSourceChooser() {
     CoBFB1Prod->addItem(QStringLiteral("Other"));
     for (const char* phases : {"L1", "L2", "L3", "L1+L2", "L2+L3", "L1+L3", "L1+L2+L3"})
         CoBFB1Prod->addItem(QStringLiteral("%1 %2").arg(prod, QString::fromLatin1(phases)));
+}
+
+void TInputPage::showEvent(QShowEvent* Event) {
+    TPage::showEvent(Event);
+    IdleUpdate(TIdleState{});
 }

@@ -20,6 +20,9 @@ public:
     // Regulation mode "sum of all phases" is chosen.
     bool SumOfPhases() const;
 
+protected:
+    void showEvent(QShowEvent* Event) override;
+
 private:
     void BindItems();
     void ShowInputCheck(TPXDataItem& Item);
