@@ -10,6 +10,8 @@ TProgressForm::TProgressForm(QWidget* Parent) : QDialog(Parent), FLayout(new QVB
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(ApplicationTitle());
     setMinimumWidth(360);
+    // The window exists from the start, so the first operation does not wait for its creation.
+    winId();
     FHide.setSingleShot(true);
     FHide.setInterval(100);
     connect(&FHide, &QTimer::timeout, this, [this] {
@@ -42,15 +44,14 @@ void TProgressForm::Start(const QString& Operation, const QString& Text, int Ste
     ++FLevel;
     FHide.stop();
     show();
-    repaint();
 }
 
 void TProgressForm::Advance(const QString& Operation, int Position) {
     auto it = FFrames.find(Operation);
     if (it == FFrames.end())
         return;
+    // Painted by the event loop, which keeps turning while operations run.
     it->Bar->setValue(Position == 0 ? it->Bar->value() + 1 : Position);
-    it->Bar->repaint();
 }
 
 void TProgressForm::Stop(const QString& Operation) {

@@ -26,7 +26,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -191,6 +193,11 @@ int TMainForm::AddPage(TPage* Page) {
 void TMainForm::BuildWindow() {
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
+    // The status area and the pages share the height; the user can give the pages more.
+    auto* status = new QWidget;
+    status->setObjectName(QStringLiteral("PNStatus"));
+    auto* statusLayout = new QVBoxLayout(status);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     FPages.push_back(FMeasured = new TMeasuredPanel);
@@ -209,8 +216,8 @@ void TMainForm::BuildWindow() {
     right->addWidget(FComm);
     right->addWidget(FOutStatus, 1);
     top->addLayout(right, 1);
-    layout->addLayout(top);
-    layout->addWidget(FDescription);
+    statusLayout->addLayout(top);
+    statusLayout->addWidget(FDescription);
 
     PCConfig = new QTabWidget;
     PCConfig->setObjectName(QStringLiteral("PCConfig"));
@@ -222,7 +229,13 @@ void TMainForm::BuildWindow() {
     FTabRC = AddPage(FRemotePage = new TRemoteControlPage);
     FTabLog = AddPage(FLogPage = new TLogPage);
     PCConfig->setTabVisible(FTabRC, false);
-    layout->addWidget(PCConfig, 1);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->setObjectName(QStringLiteral("SPPages"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(status);
+    split->addWidget(PCConfig);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
     layout->addWidget(BuildBottomButtons());
     setCentralWidget(central);
     ACSwitchIE->setVisible(false);
@@ -247,6 +260,9 @@ void TMainForm::CompleteStartup() {
     if (!FArguments.isEmpty() && QFileInfo(FArguments.first()).isFile())
         Load(FArguments.first());
     FSession.Start();
+    // Never larger than the screen's free area at start.
+    if (const QScreen* screen = this->screen())
+        resize(sizeHint().boundedTo(screen->availableGeometry().size()));
     show();
     FLoaded = true;
     UpdateActions();
