@@ -37,6 +37,9 @@ protected:
     }
     bool Write() {
         FMessages.clear();
+        // Write waits for a free line (the station flag's reset may still be on its way).
+        if (!WaitFor([&] { return Action("ACWrite")->isEnabled(); }))
+            return false;
         Action("ACWrite")->trigger();
         return WaitFor([&] { return Shown(QStringLiteral("Configuration has been written.")); });
     }
@@ -69,7 +72,7 @@ TEST_F(OutputsLive, AnnouncedStationIsAddedWithTheNextWrite) {
     EXPECT_EQ(In<QLineEdit>(QStringLiteral("FrmMacEntry2"), "EDMac")->text(), mac);
     EXPECT_EQ(In<QLineEdit>(QStringLiteral("FrmMacEntry2"), "EDName")->text(), QStringLiteral("Garage"));
 
-    ASSERT_TRUE(Write()) << Status();
+    ASSERT_TRUE(Write()) << Status() << (FMessages.empty() ? "" : FMessages.back().Text.toStdString());
     const QByteArray memory = UnitMemory();
     ASSERT_GE(memory.size(), 3400);
     TMacAddress stored{};
