@@ -130,7 +130,8 @@ TEST_F(OutputsLive, EditedOutputAndScheduleReachTheUnitAndComeBack) {
         WaitFor([&] { return In<QLineEdit>(output, "EDPower")->text() == QStringLiteral("3.00 kW"); }));
     EXPECT_EQ(In<QLineEdit>(output, "EDMaxPower")->text(), QStringLiteral("2.50 kW"));
     EXPECT_EQ(In<QComboBox>(output, "CoBPrio")->currentText(), QStringLiteral("first"));
-    EXPECT_EQ(In<QLineEdit>(schedule, "EDTSOn")->text(), QStringLiteral("7:30"));
+    // The schedules come later in the read.
+    EXPECT_TRUE(WaitFor([&] { return In<QLineEdit>(schedule, "EDTSOn")->text() == QStringLiteral("7:30"); }));
     EXPECT_EQ(In<QComboBox>(schedule, "CoBTSMode")->currentText(), QStringLiteral("enforced"));
 }
 
