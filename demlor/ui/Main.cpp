@@ -214,7 +214,7 @@ void TMainForm::BuildWindow() {
     top->addWidget(FOtherStatus);
     auto* right = new QVBoxLayout;
     right->addWidget(FComm);
-    right->addWidget(FOutStatus, 1);
+    right->addWidget(Scrolling(FOutStatus), 1);
     top->addLayout(right, 1);
     statusLayout->addLayout(top);
     statusLayout->addWidget(FDescription);
@@ -222,7 +222,9 @@ void TMainForm::BuildWindow() {
     PCConfig = new QTabWidget;
     PCConfig->setObjectName(QStringLiteral("PCConfig"));
     FTabInput = AddPage(FInputPage = new TInputPage);
-    FTabOutputs = AddPage(new TOutputsPage);
+    FTabOutputs = AddPage(FOutputsPage = new TOutputsPage);
+    connect(FOutputsPage, &TOutputsPage::NameShown, FOutStatus, &TOutputStatusPanel::ShowName);
+    connect(FOutputsPage, &TOutputsPage::WirelessModuleChanged, this, &TMainForm::SetWirelessModule);
     FTabSchedules = AddPage(new TSchedulesPage);
     FTabOther = AddPage(FOtherPage = new TOtherPage(MakeButton(ACFWUpdate, "BUFWUpdate")));
     FTabStatistics = AddPage(new TStatisticsPage(FPaths.MakerFolder));
@@ -325,7 +327,9 @@ void TMainForm::IdlePass() {
         else if (FStartup)
             CompleteStartup();
         else if (FLoaded) {
-            const TIdleState state{FInputPage->SumOfPhases(), FSession.Connected()};
+            const TIdleState state{FInputPage->SumOfPhases(), FSession.Connected(),
+                                   ACDisconnect->isEnabled() && FSession.ReadEnabled() &&
+                                       FSession.WriteEnabled()};
             for (TPage* page : FPages)
                 page->IdleUpdate(state);
         }
@@ -347,6 +351,8 @@ void TMainForm::UpdateActions() {
     ACRead->setEnabled(connected && !link.Queued && link.DataReceived && FSession.ReadEnabled());
     ACWrite->setEnabled(ACRead->isEnabled() && !FSession.Writing() && FSession.WriteEnabled());
     ACFWUpdate->setEnabled(connected && !link.Download);
+    // The TEST buttons follow in the idle pass.
+    ScheduleIdle();
 }
 
 // ---- log and items ----------------------------------------------------------------------
@@ -387,7 +393,7 @@ void TMainForm::SetRemoteControl(bool On) {
         area->setVisible(!On);
     for (QAction* action : {ACOpen, ACSave, ACRead, ACWrite, ACSetDefaults})
         action->setVisible(!On);
-    ACSwitchIE->setVisible(false);
+    ACSwitchIE->setVisible(!On && FWirelessModule);
     for (int tab : {FTabInput, FTabOutputs, FTabSchedules, FTabOther, FTabStatistics})
         PCConfig->setTabVisible(tab, !On);
     PCConfig->setTabVisible(FTabRC, On);
@@ -506,4 +512,20 @@ void TMainForm::DoSetDefaults() {
         SetDefaults();
 }
 
-void TMainForm::DoSwitchIE() {}
+void TMainForm::DoSwitchIE() {
+    ShowWirelessView(!FWirelessView);
+}
+
+void TMainForm::ShowWirelessView(bool Wireless) {
+    FWirelessView = Wireless;
+    for (TPage* page : FPages)
+        page->ShowWirelessView(Wireless);
+    ACSwitchIE->setText(Wireless ? QStringLiteral("Built-in outputs") : QStringLiteral("Wireless outputs"));
+}
+
+void TMainForm::SetWirelessModule(bool Present) {
+    FWirelessModule = Present;
+    ACSwitchIE->setVisible(Present && !FRemoteControl);
+    if (!Present && FWirelessView)
+        ShowWirelessView(false);
+}

@@ -24,6 +24,7 @@ class TMeasuredPanel;
 class TOtherPage;
 class TOtherStatusPanel;
 class TOutputStatusPanel;
+class TOutputsPage;
 class TProgressForm;
 class TRemoteControlPage;
 
@@ -98,6 +99,8 @@ private:
 
     void ShowItem(TPXDataItem& Item);
     void SetRemoteControl(bool On);
+    void SetWirelessModule(bool Present);
+    void ShowWirelessView(bool Wireless);
 
     TAppPaths FPaths;
     QStringList FArguments;
@@ -114,6 +117,7 @@ private:
     bool FInsideIdleHandler = false;
     bool FDataUpdating = false;
     bool FRemoteControl = false;
+    bool FWirelessModule = false, FWirelessView = false;
     QString FLanguage;
     int FDefaultTab = 0;
     QString FPortOption;
@@ -130,6 +134,7 @@ private:
     TOutputStatusPanel* FOutStatus{};
     TDescriptionPanel* FDescription{};
     TInputPage* FInputPage{};
+    TOutputsPage* FOutputsPage{};
     TOtherPage* FOtherPage{};
     TRemoteControlPage* FRemotePage{};
     TLogPage* FLogPage{};

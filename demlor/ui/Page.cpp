@@ -12,3 +12,4 @@ void TPage::IdleUpdate(const TIdleState&) {}
 void TPage::CollectData() {}
 void TPage::SetDefaults() {}
 void TPage::Localize(const TXmlNode*) {}
+void TPage::ShowWirelessView(bool) {}

@@ -20,6 +20,7 @@ struct TPageContext {
 struct TIdleState {
     bool SumOfPhases = false; // regulation mode "sum of all phases"
     bool Connected = false;
+    bool TestsEnabled = false; // connected, Disconnect possible, reading and writing allowed
 };
 
 class TPage : public QWidget {
@@ -34,6 +35,8 @@ public:
     virtual void CollectData();
     virtual void SetDefaults();
     virtual void Localize(const TXmlNode* Language);
+    // Built-in outputs (false) or wireless outputs (true) in the panels that show either.
+    virtual void ShowWirelessView(bool Wireless);
 
 signals:
     // Something on the page changed that the next idle pass should see.

@@ -46,19 +46,24 @@ void TScreenshotRunner::Step() {
     Capture();
 }
 
+QString TScreenshotRunner::PagePicture(QTabWidget& Pages, int Index) {
+    Pages.setCurrentIndex(Index);
+    QApplication::processEvents();
+    return QStringLiteral("%1/%2-%3")
+        .arg(FFolder)
+        .arg(Index + 1, 2, 10, QLatin1Char('0'))
+        .arg(PageName(Pages.widget(Index)));
+}
+
 void TScreenshotRunner::Capture() {
     QDir().mkpath(FFolder);
     auto* pages = FForm.findChild<QTabWidget*>(QStringLiteral("PCConfig"));
     int saved = 0;
     for (int i = 0; pages && i < pages->count(); ++i) {
-        if (!pages->isTabVisible(i))
-            continue;
-        pages->setCurrentIndex(i);
-        QApplication::processEvents();
-        const QString name = QStringLiteral("%1/%2-%3")
-                                 .arg(FFolder)
-                                 .arg(i + 1, 2, 10, QLatin1Char('0'))
-                                 .arg(PageName(pages->widget(i)));
+        // A page shown only with a module the unit lacks (remote control) is pictured too.
+        const bool hidden = !pages->isTabVisible(i);
+        pages->setTabVisible(i, true);
+        const QString name = PagePicture(*pages, i);
         saved += Save(name);
         // Pages with pages of their own (statistics): one picture of each inner page.
         auto* inner = pages->widget(i)->findChild<QTabWidget*>();
@@ -68,6 +73,19 @@ void TScreenshotRunner::Capture() {
         }
         if (inner)
             inner->setCurrentIndex(0);
+        if (hidden)
+            pages->setTabVisible(i, false);
+    }
+    // The wireless view of the output pages, when the unit has the module.
+    auto* wireless = FForm.findChild<QAction*>(QStringLiteral("ACSwitchIE"));
+    if (pages && wireless && wireless->isVisible()) {
+        wireless->trigger();
+        for (int i = 0; i < pages->count(); ++i) {
+            const QString page = PageName(pages->widget(i));
+            if (page == QLatin1String("TSOutputs") || page == QLatin1String("TSTimeSchedules"))
+                saved += Save(PagePicture(*pages, i) + QStringLiteral("-wireless"));
+        }
+        wireless->trigger();
     }
     emit Done(saved > 0 ? 0 : 1);
 }

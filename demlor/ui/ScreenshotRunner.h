@@ -5,6 +5,7 @@
 #include <QString>
 
 class TMainForm;
+class QTabWidget;
 class QTimer;
 
 class TScreenshotRunner : public QObject {
@@ -20,6 +21,8 @@ private:
     void Capture();
     // Saves a picture of the window as Name + ".png"; 1 when saved.
     int Save(const QString& Name);
+    // Brings the page to front; the path of its picture without ".png".
+    QString PagePicture(QTabWidget& Pages, int Index);
     TMainForm& FForm;
     QString FFolder;
     QTimer* FTimer;

@@ -64,6 +64,23 @@ void SetText(QLineEdit* Field, const QString& Text) {
         Field->setText(Text);
 }
 
+namespace {
+
+// Text colour and background tint share the widget's own style rule, which wins over the
+// application stylesheet.
+void ApplyColours(QWidget* Widget) {
+    const QColor text = Widget->property("colour").value<QColor>();
+    const QColor tint = Widget->property("tint").value<QColor>();
+    QString rule;
+    if (text.isValid())
+        rule += QStringLiteral("color: %1;").arg(text.name());
+    if (tint.isValid())
+        rule += QStringLiteral("background: %1;").arg(tint.name());
+    Widget->setStyleSheet(rule);
+}
+
+} // namespace
+
 void SetTextColour(QWidget* Widget, const QColor& Colour) {
     if (Widget->property("colour").value<QColor>() == Colour)
         return;
@@ -71,9 +88,15 @@ void SetTextColour(QWidget* Widget, const QColor& Colour) {
     palette.setColor(QPalette::Text, Colour);
     palette.setColor(QPalette::WindowText, Colour);
     Widget->setPalette(palette);
-    // The application stylesheet sets text colours too; the widget's own rule wins over it.
-    Widget->setStyleSheet(QStringLiteral("color: %1;").arg(Colour.name()));
     Widget->setProperty("colour", Colour);
+    ApplyColours(Widget);
+}
+
+void SetTint(QWidget* Widget, const QColor& Colour) {
+    if (Widget->property("tint").value<QColor>() == Colour)
+        return;
+    Widget->setProperty("tint", Colour);
+    ApplyColours(Widget);
 }
 
 void SelectChoice(QComboBox* Chooser, double Value, int NoChoice) {

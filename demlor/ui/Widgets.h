@@ -20,6 +20,9 @@ inline const QColor Lime = QColor(0x00, 0xFF, 0x00);
 inline const QColor Red = Qt::red;
 inline const QColor Blue = Qt::blue;
 inline const QColor Green = QColor(0x00, 0x80, 0x00);
+inline const QColor Black = Qt::black;
+inline const QColor White = Qt::white;
+inline const QColor InfoBackground = QColor(0xFF, 0xFF, 0xE1);
 } // namespace Colours
 
 QGroupBox* MakeGroup(const char* Name, const QString& Title);
@@ -33,6 +36,8 @@ void AddFieldCheck(QLineEdit* Field, std::function<QString(const QString&)> Chec
 // Sets the text only when it differs, so an unchanged value costs no repaint.
 void SetText(QLineEdit* Field, const QString& Text);
 void SetTextColour(QWidget* Widget, const QColor& Colour);
+// Background of a field, chooser or check box (the info tint of a used output, white else).
+void SetTint(QWidget* Widget, const QColor& Colour);
 // Choice round(Value); values from NoChoice on (and negative ones) select nothing.
 void SelectChoice(QComboBox* Chooser, double Value, int NoChoice);
 QString WithUnit(TPXDataItem& Item, const QString& Unit);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,19 @@ protected:
         T* widget = FForm->findChild<T*>(QString::fromLatin1(Name));
         EXPECT_NE(widget, nullptr) << Name;
         return widget;
+    }
+    // A control of a frame, by the frame's and the control's names.
+    template <typename T> T* In(const QString& Frame, const char* Name) {
+        auto* frame = FForm->findChild<QWidget*>(Frame);
+        T* widget = frame ? frame->findChild<T*>(QString::fromLatin1(Name)) : nullptr;
+        EXPECT_NE(widget, nullptr) << Frame.toStdString() << "/" << Name;
+        return widget;
+    }
+    // The user types Text and leaves the field.
+    static void Type(QLineEdit* Field, const QString& Text) {
+        Field->setText(Text);
+        emit Field->textEdited(Text);
+        emit Field->editingFinished();
     }
     bool Shown(const QString& Text) const {
         for (const auto& m : FMessages)

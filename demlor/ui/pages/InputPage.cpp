@@ -59,7 +59,7 @@ TInputPage::TInputPage() : TPage("TSInput", QStringLiteral("Input settings")) {
     fbForm->addRow(QStringLiteral("Data source:"), CoBFB1Prod = MakeChooser("CoBFB1Prod", {}));
     grid->addWidget(fb, 1, 0);
 
-    auto* scope = MakeGroup("GBInputCheck", QStringLiteral("Current wawe oscilloscope:"));
+    auto* scope = MakeGroup("GBInputCheck", QStringLiteral("Current wave oscilloscope:"));
     auto* scopeLayout = new QVBoxLayout(scope);
     CoBPhaseSel =
         MakeChooser("CoBPhaseSel", {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")});

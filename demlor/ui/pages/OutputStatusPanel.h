@@ -1,10 +1,21 @@
 #pragma once
-// "Output status:": the output state frames come here.
-#include "Page.h"
+// "Output status:": the output state frames one under another, built-in and wireless outputs
+// in panels of their own.
+#include "Frame.h"
 
-class TOutputStatusPanel : public TPage {
+#include <array>
+
+class TFrmOutStat;
+
+class TOutputStatusPanel : public TFramePage {
     Q_OBJECT
 public:
     TOutputStatusPanel();
-    void SetDefaults() override;
+    void ShowWirelessView(bool Wireless) override;
+    // The output's label (from its settings frame) joins its name in the state frame's caption.
+    void ShowName(int Index, const QString& Name);
+
+private:
+    std::array<TFrmOutStat*, 12> FStates{};
+    QWidget *PNOutStatInt{}, *PNOutStatWls{};
 };

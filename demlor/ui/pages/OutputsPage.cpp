@@ -1,46 +1,109 @@
 #include "OutputsPage.h"
 
-#include "ItemText.h"
+#include "DlgAddMAC.h"
+#include "FrameWidgets.h"
+#include "FrmMacEntry.h"
+#include "FrmOutput.h"
+#include "ItemBindings.h"
+#include "LanguageKeys.h"
+#include "MessageBox.h"
 #include "Session.h"
 #include "Widgets.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
-using namespace Defaults;
+#include <algorithm>
 
-TOutputsPage::TOutputsPage() : TPage("TSOutputs", QStringLiteral("Output settings")) {
-    new QVBoxLayout(this);
-}
-
-void TOutputsPage::SetDefaults() {
-    for (int i = 0; i < KOutputCount; ++i)
-        OutputDefaults(i);
-    const TDeviceMap& m = Context().Map;
-    for (int r = 0; r < KStationRows; ++r) {
-        MacToItem(*m.ByIdent(QStringLiteral("ENC_MAC_addr%1").arg(r)), TMacAddress{});
-        TextToItem(*m.ByIdent(QStringLiteral("ENC_MAC_name%1").arg(r)), QString());
+TOutputsPage::TOutputsPage() : TFramePage("TSOutputs", QStringLiteral("Output settings")) {
+    const TLanguageTexts texts;
+    auto* layout = new QVBoxLayout(this);
+    for (int half = 0; half < 2; ++half) {
+        std::vector<std::vector<QWidget*>> columns;
+        for (int i = 6 * half; i < 6 * half + 6; ++i) {
+            FOutputs[i] = AddFrame(new TFrmOutput(i));
+            FOutputs[i]->UpdatePWM(true);
+            connect(FOutputs[i], &TFrmOutput::NameShown, this, &TOutputsPage::NameShown);
+            columns.push_back({FOutputs[i]});
+        }
+        const TColumnsPanel panel =
+            MakeColumnsPanel(half ? "PNOutWls" : "PNOutInt", "FrmLabel%d", 6 * half, columns);
+        for (int c = 0; c < 6; ++c)
+            panel.Labels[c]->setText(OutputName(6 * half + c, texts));
+        (half ? PNOutWls : PNOutInt) = panel.Panel;
+        layout->addWidget(panel.Panel);
     }
+    PNOutWls->hide();
+    auto* stations = MakeGroup("GBStations", texts.Text("enc_stat_table"));
+    auto* rows = new QVBoxLayout(stations);
+    for (int r = 0; r < 6; ++r)
+        rows->addWidget(FStations[r] = AddFrame(new TFrmMacEntry(r)));
+    GBStations = stations;
+    GBStations->hide();
+    layout->addWidget(GBStations);
+    layout->addStretch(1);
+    FAddMACForm = new TAddMACForm(this);
+    connect(FAddMACForm, &QDialog::finished, this, &TOutputsPage::AddStationDone);
 }
 
-void TOutputsPage::OutputDefaults(int Index) {
+void TOutputsPage::Initialize(TPageContext& Context) {
+    TFramePage::Initialize(Context);
+    for (TFrmOutput* output : FOutputs)
+        output->LinkStations(FStations);
+    // Every wireless output that has chosen the station refreshes its devices.
+    for (TFrmMacEntry* station : FStations)
+        for (int i = 6; i < 12; ++i)
+            connect(station, &TFrmMacEntry::DeviceTypesChanged, FOutputs[i], &TFrmOutput::DeviceTypesChanged);
+    Context.Bindings.Bind(Context.Map.FDItemEncPresent,
+                          [this](TPXDataItem& Item) { SetWirelessModule(Item.Value() != 0); });
+    connect(&Context.Session, &TConnectionSession::NewStationAnnounced, this, &TOutputsPage::NewStation);
+}
+
+void TOutputsPage::SetWirelessModule(bool Present) {
+    if (Present == FStationsShown)
+        return;
+    FStationsShown = Present;
+    GBStations->setVisible(Present);
+    for (TFrmOutput* output : FOutputs)
+        output->UpdateControls(Present);
+    emit WirelessModuleChanged(Present);
+}
+
+void TOutputsPage::ShowWirelessView(bool Wireless) {
+    PNOutInt->setVisible(!Wireless);
+    PNOutWls->setVisible(Wireless);
+}
+
+void TOutputsPage::NewStation() {
+    if (!Context().Session.Connected())
+        return;
     const TDeviceMap& m = Context().Map;
-    TextToItem(*m.OutputItem("Name", Index), QString());
-    const std::pair<const char*, double> values[] = {{"Func", Index < 4 ? 1 : 0},
-                                                     {"Prio", 0},
-                                                     {"Phase", 0},
-                                                     {"Power", FDefPower},
-                                                     {"MaxPower", FDefPower},
-                                                     {"MinPower", 0},
-                                                     {"PWM_I", 100},
-                                                     {"TimeOn", 15},
-                                                     {"TimeOff", 15},
-                                                     {"Prepend", 0},
-                                                     {"EnergyLimit", 0},
-                                                     {"FullPower", 0},
-                                                     {"Inverted", 0},
-                                                     {"Station", 0},
-                                                     {"Device", 0}};
-    for (const auto& [name, value] : values)
-        m.SetRaw(m.OutputItem(name, Index), value);
+    const TMacAddress mac = ItemToMac(*m.FDItemNewMac);
+    m.FDItemNewMacFlag->SetValueToWriteAsInt(0);
+    if (FAddMACFormVisible || !FStationsShown)
+        return;
+    QStringList rows;
+    int empty = -1;
+    for (const TFrmMacEntry* station : FStations) {
+        rows << QStringLiteral("%1 (%2)").arg(station->MacText(), station->Label());
+        if (empty < 0 && station->GetMAC() == TMacAddress{})
+            empty = station->Index();
+    }
+    FAddMACForm->Fill(mac, rows, std::max(0, empty));
+    FAddMACFormVisible = true;
+    FAddMACForm->open();
+}
+
+void TOutputsPage::AddStationDone(int Result) {
+    FAddMACFormVisible = false;
+    if (Result != QDialog::Accepted)
+        return;
+    const int row = FAddMACForm->SelectedRow();
+    if (row < 0 || row >= 6) {
+        ShowMessage(this, TMsgIcon::Stop, TLanguageTexts{}.Text("err_nomactableindex"));
+        return;
+    }
+    FStations[row]->SetMAC(FAddMACForm->Mac());
+    FStations[row]->SetMACName(FAddMACForm->Label());
 }

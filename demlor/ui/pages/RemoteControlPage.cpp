@@ -1,6 +1,9 @@
 #include "RemoteControlPage.h"
 
+#include "FrameWidgets.h"
+#include "FrmRCOutput.h"
 #include "ItemBindings.h"
+#include "LanguageKeys.h"
 #include "OtherStatusPanel.h"
 #include "Session.h"
 #include "Widgets.h"
@@ -9,9 +12,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
-TRemoteControlPage::TRemoteControlPage() : TPage("TSRemoteControl", QStringLiteral("Remote Control")) {
-    auto* form = new QFormLayout(this);
+TRemoteControlPage::TRemoteControlPage() : TFramePage("TSRemoteControl", QStringLiteral("Remote Control")) {
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
     form->addRow(QStringLiteral("Firmware type:"), EDRCFWType = MakeField("EDRCFWType", true));
     form->addRow(QStringLiteral("Firmware version:"), EDRCFWVersion = MakeField("EDRCFWVersion", true));
     form->addRow(QStringLiteral("Serial number:"), EDRCSN = MakeField("EDRCSN", true));
@@ -19,10 +25,19 @@ TRemoteControlPage::TRemoteControlPage() : TPage("TSRemoteControl", QStringLiter
     link->addWidget(IMRCLink = MakeLamp("IMRCLink"));
     link->addWidget(new QLabel(QStringLiteral("Remote control link")), 1);
     form->addRow(link);
+    std::vector<std::vector<QWidget*>> columns;
+    for (int i = 0; i < 6; ++i)
+        columns.push_back({AddFrame(new TFrmRCOutput(i))});
+    const TColumnsPanel panel = MakeColumnsPanel("PNRCOutputs", "FrmLabelR%d", 0, columns);
+    const TLanguageTexts texts;
+    for (int c = 0; c < 6; ++c)
+        panel.Labels[c]->setText(OutputName(c, texts));
+    layout->addWidget(panel.Panel);
+    layout->addStretch(1);
 }
 
 void TRemoteControlPage::Initialize(TPageContext& Context) {
-    TPage::Initialize(Context);
+    TFramePage::Initialize(Context);
     const TDeviceMap& m = Context.Map;
     TItemBindings& b = Context.Bindings;
     b.Bind(m.FDItemFWType,

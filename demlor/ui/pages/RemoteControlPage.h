@@ -1,12 +1,12 @@
 #pragma once
 // "Remote Control": shown instead of the other pages while the unit runs as a remote-control
-// module.
-#include "Page.h"
+// module: its identity, the link lamp and its six outputs.
+#include "Frame.h"
 
 class QLabel;
 class QLineEdit;
 
-class TRemoteControlPage : public TPage {
+class TRemoteControlPage : public TFramePage {
     Q_OBJECT
 public:
     TRemoteControlPage();

@@ -1,24 +1,31 @@
 #include "SchedulesPage.h"
 
-#include "ItemText.h"
-#include "Session.h"
-#include "Widgets.h"
+#include "FrameWidgets.h"
+#include "FrmTimSch.h"
+#include "LanguageKeys.h"
 
-#include <QGroupBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
-using namespace Defaults;
-
-TSchedulesPage::TSchedulesPage() : TPage("TSTimeSchedules", QStringLiteral("Time schedules")) {
-    new QVBoxLayout(this);
+TSchedulesPage::TSchedulesPage() : TFramePage("TSTimeSchedules", QStringLiteral("Time schedules")) {
+    const TLanguageTexts texts;
+    auto* layout = new QVBoxLayout(this);
+    for (int half = 0; half < 2; ++half) {
+        std::vector<std::vector<QWidget*>> columns;
+        for (int o = 6 * half; o < 6 * half + 6; ++o)
+            columns.push_back({AddFrame(new TFrmTimSch(o, 0)), AddFrame(new TFrmTimSch(o, 1))});
+        const TColumnsPanel panel =
+            MakeColumnsPanel(half ? "PNTimSchWls" : "PNTimSchInt", "FrmLabelT%d", 6 * half, columns);
+        for (int c = 0; c < 6; ++c)
+            panel.Labels[c]->setText(OutputName(6 * half + c, texts));
+        (half ? PNTimSchWls : PNTimSchInt) = panel.Panel;
+        layout->addWidget(panel.Panel);
+    }
+    PNTimSchWls->hide();
+    layout->addStretch(1);
 }
 
-void TSchedulesPage::SetDefaults() {
-    const TDeviceMap& m = Context().Map;
-    const std::pair<const char*, double> values[] = {
-        {"TSOnTime", 480}, {"TSOffTime", 960}, {"TSFlags", 0}, {"TSEnergy", 500}};
-    for (int o = 0; o < KOutputCount; ++o)
-        for (int t = 0; t < 2; ++t)
-            for (const auto& [name, value] : values)
-                m.SetRaw(m.ByIdent(QStringLiteral("%1%2n%3").arg(name).arg(o).arg(t)), value);
+void TSchedulesPage::ShowWirelessView(bool Wireless) {
+    PNTimSchInt->setVisible(!Wireless);
+    PNTimSchWls->setVisible(Wireless);
 }

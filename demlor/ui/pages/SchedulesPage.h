@@ -1,10 +1,14 @@
 #pragma once
-// "Time schedules": two schedule frames per output come here.
-#include "Page.h"
+// "Time schedules": the two schedule frames of each output under its name, built-in and
+// wireless outputs in panels of their own.
+#include "Frame.h"
 
-class TSchedulesPage : public TPage {
+class TSchedulesPage : public TFramePage {
     Q_OBJECT
 public:
     TSchedulesPage();
-    void SetDefaults() override;
+    void ShowWirelessView(bool Wireless) override;
+
+private:
+    QWidget *PNTimSchInt{}, *PNTimSchWls{};
 };
