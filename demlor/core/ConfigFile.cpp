@@ -87,8 +87,17 @@ bool SetItemFileText(const TDeviceMap& Map, TPXDataItem& Item, const QString& Te
 TConfigLoadResult LoadConfigFile(const TDeviceMap& Map, const QString& FileName) {
     TConfigLoadResult result;
     TXml xml(TXmlDialect::Configurator);
-    if (!LoadXmlFile(xml, FileName, &result.Error))
+    QString message;
+    switch (LoadXmlFile(xml, FileName, &message)) {
+    case TXmlLoad::Failed:
+        result.Error = message;
         return result;
+    case TXmlLoad::EndsEarly:
+        result.Warning = message;
+        break;
+    case TXmlLoad::Loaded:
+        break;
+    }
     const TXmlNode* root = xml.Root();
     if (!root || root->Name() != KConfigRoot) {
         result.Error = QStringLiteral("File doesn't contain a valid data configuration.");

@@ -12,11 +12,12 @@ QString ConfigFileFilter();
 struct TConfigLoadResult {
     bool Ok = false;
     QString Error;       // why nothing was loaded
+    QString Warning;     // loaded only in part: where the file ends early
     QStringList Ignored; // elements whose number could not be read
 };
 
 // Numbers are clamped to the item's limits before they reach it; a file that is not a
-// configuration changes nothing.
+// configuration changes nothing; a file cut off loads what it holds, with a warning.
 TConfigLoadResult LoadConfigFile(const TDeviceMap& Map, const QString& FileName);
 bool SaveConfigFile(const TDeviceMap& Map, const QString& FileName, QString* Error);
 

@@ -414,7 +414,11 @@ bool TMainForm::Load(const QString& FileName) {
         Log(llWarning,
             QStringLiteral("%1: the value in the file is not a number and was left out.").arg(ident));
     ShowAllItems();
-    ShowMessage(this, TMsgIcon::Information, QStringLiteral("Configuration file has been loaded."));
+    if (!result.Warning.isEmpty()) {
+        Log(llWarning, result.Warning);
+        ShowMessage(this, TMsgIcon::Stop, result.Warning);
+    } else
+        ShowMessage(this, TMsgIcon::Information, QStringLiteral("Configuration file has been loaded."));
     return true;
 }
 

@@ -58,7 +58,7 @@ void TMainForm::ParseArguments() {
 void TMainForm::ReadSettings() {
     TXml xml(TXmlDialect::Configurator);
     QString error;
-    if (!LoadXmlFile(xml, FPaths.SettingsFile, &error))
+    if (LoadXmlFile(xml, FPaths.SettingsFile, &error) != TXmlLoad::Loaded)
         Log(llWarning, QStringLiteral("Settings file %1: %2").arg(FPaths.SettingsFile, error));
     // A damaged file: whatever was read before the damage is still applied.
     const TXmlNode* root = xml.Root();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QXmlStreamReader>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +80,29 @@ TEST_F(ConfigFile, WrongRootIsRefused) {
     EXPECT_FALSE(form.Load(name));
     EXPECT_TRUE(Shown(QStringLiteral("File doesn't contain a valid data configuration.")));
     EXPECT_EQ(form.DeviceMap()->FDItemPowerOffset->ValueAsInt(), before);
+}
+
+// A file cut off loads what it holds and says where it ends, instead of the success message; a
+// file that is no regular file changes nothing.
+TEST_F(ConfigFile, CutAndUnreadableFilesSaySo) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.IsLoaded());
+    TDeviceMap& map = *form.DeviceMap();
+    const int64_t delay = map.FDItemDelayTimeTD->ValueAsInt();
+    const QString name = FHome.path() + "/cut.dmr";
+    WriteFile(name, "<ferrino_settings>\r\n  <PowerOffset>-1.25</PowerOffset>\r\n  <DelayTi");
+    ASSERT_TRUE(form.Load(name));
+    EXPECT_EQ(map.FDItemPowerOffset->ValueAsInt(), -125);
+    EXPECT_EQ(map.FDItemDelayTimeTD->ValueAsInt(), delay);
+    EXPECT_TRUE(Shown(QStringLiteral("The file ends early (line 3); the values after it were not loaded.")));
+    EXPECT_FALSE(Shown(QStringLiteral("Configuration file has been loaded.")));
+
+    FMessages.clear();
+    const QString fifo = FHome.path() + "/fifo.dmr";
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_FALSE(form.Load(fifo));
+    EXPECT_TRUE(Shown(QStringLiteral("The file %1 was not read: it is not a regular file.").arg(fifo)));
+    EXPECT_EQ(map.FDItemPowerOffset->ValueAsInt(), -125);
 }
 
 TEST_F(ConfigFile, CommandLineFileIsLoadedBeforeTheWindowShows) {

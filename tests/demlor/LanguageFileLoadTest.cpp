@@ -1,3 +1,4 @@
+#include "BoundedFile.h"
 #include "LanguageFile.h"
 #include "Xml.h"
 
@@ -102,7 +103,7 @@ TEST_F(LanguageFileLoad, FifoAndOversizedFilesAreRefusedWithoutWaiting) {
 
     FLog.clear();
     QByteArray big("<demlor_language_set><connect>Verbinden</connect></demlor_language_set>");
-    big.append(QByteArray(kMaxLanguageFileSize, ' '));
+    big.append(QByteArray(kMaxInputFileSize, ' '));
     ExpectEnglish(LoadText(big), QStringLiteral("larger than"));
 }
 

@@ -1,78 +1,12 @@
 #include "LanguageFile.h"
 
+#include "BoundedFile.h"
 #include "FormatText.h"
 #include "Xml.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace {
-
-// A descriptor closed when it goes out of scope.
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int AFd) : FFd(AFd) {}
-    ~TFileDescriptor() {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
-QString SystemError(int AError) {
-    return QString::fromLocal8Bit(std::strerror(AError));
-}
-
-// The whole file, when it is a regular file of at most AMaxSize bytes. Opened without
-// blocking, so a FIFO or a device never stalls the program; the size is also bounded while
-// reading, for a file that grows meanwhile.
-bool ReadBoundedFile(const QString& APath, qint64 AMaxSize, QByteArray& ABytes, QString& AProblem) {
-    const TFileDescriptor fd(::open(APath.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
-        AProblem = SystemError(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        AProblem = QStringLiteral("it is not a regular file");
-        return false;
-    }
-    const auto tooLarge = [&] {
-        AProblem = QStringLiteral("it is larger than %1 bytes").arg(AMaxSize);
-        return false;
-    };
-    if (info.st_size > AMaxSize)
-        return tooLarge();
-    ABytes.resize(static_cast<qsizetype>(AMaxSize) + 1);
-    qsizetype total = 0;
-    while (total < ABytes.size()) {
-        const ssize_t count =
-            ::read(fd.Get(), ABytes.data() + total, static_cast<size_t>(ABytes.size() - total));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            AProblem = SystemError(errno);
-            return false;
-        }
-        if (count == 0)
-            break;
-        total += count;
-    }
-    if (total > AMaxSize)
-        return tooLarge();
-    ABytes.resize(total);
-    return true;
-}
 
 std::string_view NameOf(const TXmlNode& ANode) {
     return ANode.Name();
@@ -156,7 +90,7 @@ TLanguageFile LoadLanguageFile(const QString& APath, const TLanguageLog& ALog) {
     const QString source = QStringLiteral("Language file %1").arg(APath);
     QByteArray bytes;
     QString problem;
-    if (!ReadBoundedFile(APath, kMaxLanguageFileSize, bytes, problem)) {
+    if (!ReadBoundedFile(APath, kMaxInputFileSize, bytes, problem)) {
         ALog(QStringLiteral("%1 is not used: %2.").arg(source, problem));
         return {};
     }

@@ -12,9 +12,6 @@
 // One line for the log, in words the user can act on.
 using TLanguageLog = std::function<void(const QString&)>;
 
-// Language files are a few dozen kilobytes; anything far larger is not one.
-inline constexpr qint64 kMaxLanguageFileSize = 1024 * 1024;
-
 struct TLanguageFile {
     // True when the file was read and has the root demlor_language_set; otherwise every text
     // stays built in and the sub-documents are empty.
@@ -28,7 +25,7 @@ struct TLanguageFile {
     QString ComDriverLocalization;
 };
 
-// Reads APath: only a regular file of at most kMaxLanguageFileSize bytes. A missing, unusable
+// Reads APath: only a regular file of at most kMaxInputFileSize bytes. A missing, unusable
 // or foreign file gives the built-in texts and one log line saying why.
 TLanguageFile LoadLanguageFile(const QString& APath, const TLanguageLog& ALog);
 // The same for a text already in memory; ASource names it in log lines.
