@@ -97,6 +97,8 @@ void MeasureConnected(benchmark::State& State, const char* Page) {
                 pages->setCurrentIndex(i);
         window.Form->show();
     }
+    // Connect is offered once the session has seen its link.
+    RunUntil([&] { return window.Action("ACConnect")->isEnabled(); }, 10000);
     window.Action("ACConnect")->trigger();
     if (!RunUntil([&] { return window.Action("ACRead")->isEnabled(); }, 30000)) {
         State.SkipWithError("no connection to ferrino-sim");
