@@ -99,8 +99,8 @@ void MeasureConnected(benchmark::State& State, const char* Page) {
                 pages->setCurrentIndex(i);
         window.Form->show();
     }
-    // Connect is possible once the start-up commands have left the queue.
-    RunUntil([&] { return window.Action("ACConnect")->isEnabled(); }, 5000);
+    // Connect is offered once the session has seen its link.
+    RunUntil([&] { return window.Action("ACConnect")->isEnabled(); }, 10000);
     window.Action("ACConnect")->trigger();
     if (!RunUntil([&] { return window.Action("ACRead")->isEnabled(); }, 30000)) {
         State.SkipWithError("no connection to ferrino-sim");
