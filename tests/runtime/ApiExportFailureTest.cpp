@@ -21,13 +21,6 @@ struct TFailureApi : TApiLib {
     PX_BIND(PXDataItemGetIPXDataItemDataType);
 };
 
-using TErrors = std::vector<std::pair<TPXErrorCode, std::string>>;
-
-uint8_t OnError(IPXProjectGroupEvents ASink, TPXErrorCode ACode, const char* AText) {
-    reinterpret_cast<TErrors*>(ASink)->emplace_back(ACode, AText);
-    return 1;
-}
-
 TEST(ApiExportFailure, NullResultPointerIsReportedWithTheExportsName) {
     TFailureApi api;
     IPXProjectGroup group = 0;
@@ -37,7 +30,7 @@ TEST(ApiExportFailure, NullResultPointerIsReportedWithTheExportsName) {
     TErrors errors;
     ASSERT_EQ(api.PXProjectGroupCreate(&group), 1);
     ASSERT_EQ(api.SetPXProjectGroupIPXProjectGroupEventsOnError(
-                  group, reinterpret_cast<IPXProjectGroupEvents>(&errors), OnError),
+                  group, reinterpret_cast<IPXProjectGroupEvents>(&errors), RecordError),
               1);
     ASSERT_EQ(api.PXProjectGroupIPXProjectGroupAddProject(group, &project), 1);
     ASSERT_EQ(api.PXProjectIPXProjectAddDataItems(project, &list), 1);

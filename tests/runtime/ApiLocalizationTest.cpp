@@ -21,19 +21,12 @@ struct TLocalizationApi : TApiLib {
     PX_BIND(PXDataItemSetIPXDataItemValueToWrite);
 };
 
-using TErrors = std::vector<std::pair<TPXErrorCode, std::string>>;
-
-uint8_t OnError(IPXProjectGroupEvents ASink, TPXErrorCode ACode, const char* AText) {
-    reinterpret_cast<TErrors*>(ASink)->emplace_back(ACode, AText);
-    return 1;
-}
-
 class ApiLocalization : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(Api.PXProjectGroupCreate(&Group), 1);
         ASSERT_EQ(Api.SetPXProjectGroupIPXProjectGroupEventsOnError(
-                      Group, reinterpret_cast<IPXProjectGroupEvents>(&Errors), OnError),
+                      Group, reinterpret_cast<IPXProjectGroupEvents>(&Errors), RecordError),
                   1);
         Defaults = Save();
     }

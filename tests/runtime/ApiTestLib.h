@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #define PX_BIND(Name) decltype(&::Name) Name = Lib.Get<decltype(::Name)>(#Name)
 
@@ -25,3 +27,11 @@ struct TApiLib {
         return text;
     }
 };
+
+// Collects every OnError a project group reports; the sink handle is the list.
+using TErrors = std::vector<std::pair<TPXErrorCode, std::string>>;
+
+inline uint8_t RecordError(IPXProjectGroupEvents ASink, TPXErrorCode ACode, const char* AText) {
+    reinterpret_cast<TErrors*>(ASink)->emplace_back(ACode, AText);
+    return 1;
+}
