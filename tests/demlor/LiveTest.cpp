@@ -51,10 +51,11 @@ TEST_F(Live, WriteStoresTheConfigurationInTheUnit) {
     EXPECT_FALSE(form.ConfigWriting());
     EXPECT_TRUE(WaitFor([&] { return Action("ACWrite")->isEnabled(); }));
 
-    // Forget the values locally; a new connection reads them back from the unit.
-    form.SetDefaults();
+    // Forget the values locally once nothing more arrives from the unit; a new connection
+    // reads them back.
     Action("ACDisconnect")->trigger();
     ASSERT_TRUE(WaitFor([&] { return Action("ACConnect")->isEnabled(); }));
+    form.SetDefaults();
     EXPECT_EQ(ItemToText(*form.DeviceMap()->FDItemDesc), QString());
     Action("ACConnect")->trigger();
     ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled(); }));
