@@ -129,6 +129,28 @@ void TConnectionSession::Start() {
     FTimer.start();
 }
 
+QString TConnectionSession::RuntimeLocalization() const {
+    return FProjectGroup ? QString::fromStdString(FProjectGroup->LocalizationSave()) : QString();
+}
+
+QString TConnectionSession::ProtocolLocalization() const {
+    std::string document;
+    if (FProtocols && FIndProtocol >= 0 && FProtocols->LocalizationSave(FIndProtocol, document))
+        return QString::fromStdString(document);
+    return {};
+}
+
+void TConnectionSession::LoadRuntimeLocalization(const QString& Document) {
+    if (FProjectGroup && !Document.isEmpty())
+        FProjectGroup->LocalizationLoad(Document.toStdString());
+}
+
+void TConnectionSession::LoadProtocolLocalization(const QString& Document) {
+    if (FProtocols && FIndProtocol >= 0 && !Document.isEmpty() &&
+        !FProtocols->LocalizationLoad(FIndProtocol, Document.toStdString()))
+        emit LogLine(llWarning, QStringLiteral("The protocol plug-in refused the language's texts."), false);
+}
+
 void TConnectionSession::Close() {
     FTimer.stop();
     FSettle.stop();

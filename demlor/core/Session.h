@@ -87,6 +87,12 @@ public:
     // Writes one value now when the line is free (the input-check phase).
     bool WriteNow(TPXDataItem* Item, int64_t Value);
     void DownloadFirmware(const QString& FileName);
+    // The runtime's and the protocol plug-in's localization documents: what they use now, and
+    // a language's replacement (empty texts change nothing).
+    QString RuntimeLocalization() const;
+    QString ProtocolLocalization() const;
+    void LoadRuntimeLocalization(const QString& Document);
+    void LoadProtocolLocalization(const QString& Document);
 
     // Values set here, not by the unit (files, defaults): no firmware check on them.
     void SetLocalEdit(bool Local) { FLocalEdit = Local; }

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "ComConfig.h"
 #include "CommPanel.h"
 #include "ConfigFile.h"
 #include "DescriptionPanel.h"
@@ -18,6 +19,7 @@
 #include "Priorities.h"
 #include "RemoteControlPage.h"
 #include "SchedulesPage.h"
+#include "SerialPorts.h"
 #include "StatisticsPage.h"
 
 #include <QAction>
@@ -83,6 +85,7 @@ TMainForm::TMainForm(const TAppPaths& Paths, const QStringList& Arguments, QWidg
     BuildActions();
     BuildWindow();
     FProgress = new TProgressForm(this);
+    FComConfig = new TComConfigForm(this);
     FContext = std::make_unique<TPageContext>(TPageContext{FSession, FSession.Map(), FBindings});
     for (TPage* page : FPages) {
         page->Initialize(*FContext);
@@ -271,14 +274,13 @@ void TMainForm::CompleteStartup() {
 }
 
 void TMainForm::ShowCaption() {
-    const QString version = FPaths.Version.isEmpty() ? QStringLiteral("(unknown version)") : FPaths.Version;
-    const QString title = QStringLiteral("%1 %2 %3").arg(ProductName, QString(), version).simplified();
+    const QString version = FPaths.Version.isEmpty() ? FTexts.Text("app_verunknown") : FPaths.Version;
+    const QString copyright = FTexts.Text("app_copyright");
     if (FRemoteControl)
-        setWindowTitle(
-            QStringLiteral("%1 %2 %3, %4")
-                .arg(ProductName, QStringLiteral("Remote Control Module"), version, AppCopyright()));
+        setWindowTitle(QStringLiteral("%1 %2 %3, %4")
+                           .arg(ProductName, QStringLiteral("Remote Control Module"), version, copyright));
     else
-        setWindowTitle(QStringLiteral("%1, %2").arg(title, AppCopyright()));
+        setWindowTitle(QStringLiteral("%1 %2, %3").arg(ProductName, version, copyright));
 }
 
 void TMainForm::CloseWindow() {
@@ -456,6 +458,13 @@ bool TMainForm::CheckInput() {
 // ---- actions ----------------------------------------------------------------------------
 
 void TMainForm::DoConnect() {
+    // A port the user may not open gets its fix in words, not the driver's bare failure.
+    if (const QString port = ConfiguredPort(); port.startsWith('/')) {
+        if (const QString problem = PortOpenProblem(port); !problem.isEmpty()) {
+            ShowMessage(this, TMsgIcon::Stop, problem);
+            return;
+        }
+    }
     FSession.Connect();
 }
 
@@ -464,10 +473,12 @@ void TMainForm::DoDisconnect() {
 }
 
 void TMainForm::DoConfigure() {
-    ShowMessage(
-        this, TMsgIcon::Information,
-        QStringLiteral("The connection dialog is not available yet. Start Demlor with --port <device> "
-                       "to choose the serial port."));
+    const int32_t driver = FSession.DriverIndex();
+    if (driver < 0 || !FSession.IsOpen())
+        return;
+    QString text = DriverConfig();
+    if (FComConfig->Config(text))
+        FSession.Drivers()->LoadConfig(driver, text.toStdString());
 }
 
 void TMainForm::DoRead() {

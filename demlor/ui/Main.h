@@ -3,6 +3,7 @@
 // connection session; the pages do their own showing, collecting, defaults and texts.
 #include "AppPaths.h"
 #include "ItemBindings.h"
+#include "LanguageKeys.h"
 #include "Page.h"
 #include "Session.h"
 
@@ -15,6 +16,7 @@
 class QAction;
 class QPushButton;
 class QTabWidget;
+class TComConfigForm;
 class TCommPanel;
 class TDescriptionPanel;
 class TErrorPanel;
@@ -73,9 +75,13 @@ private:
     void CompleteStartup();
     void ParseArguments();
     void ApplyPortOption();
+    // The serial driver's configuration text (its defaults when the driver has none).
+    QString DriverConfig();
+    QString ConfiguredPort();
     void ReadSettings();
     void WriteSettings();
     void ApplyLanguage();
+    void LocalizeWindow();
     void CloseWindow();
     void ShowCaption();
     // The pages' idle update runs once after whatever changed, never on a clock.
@@ -119,12 +125,14 @@ private:
     bool FRemoteControl = false;
     bool FWirelessModule = false, FWirelessView = false;
     QString FLanguage;
+    TLanguageTexts FTexts;
     int FDefaultTab = 0;
     QString FPortOption;
     QString FOpenFolder, FSaveFolder, FLastOpenFile, FLastSaveFile;
 
     // Window.
     TProgressForm* FProgress = nullptr;
+    TComConfigForm* FComConfig = nullptr;
     QTabWidget* PCConfig = nullptr;
     std::vector<TPage*> FPages;
     TMeasuredPanel* FMeasured{};

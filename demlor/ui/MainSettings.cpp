@@ -1,11 +1,15 @@
 // The per-user settings file demlor.xml, the command-line options and the interface language.
+#include "ComConfig.h"
+#include "DlgProgress.h"
 #include "Language.h"
+#include "LanguageFile.h"
 #include "Main.h"
 #include "MessageBox.h"
 #include "OtherPage.h"
 #include "PluginDefaults.h"
 #include "XmlFiles.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -131,18 +135,30 @@ void TMainForm::WriteSettings() {
                     QStringLiteral("Cannot write the settings file %1: %2").arg(FPaths.SettingsFile, error));
 }
 
+QString TMainForm::DriverConfig() {
+    std::string config;
+    const int32_t driver = FSession.DriverIndex();
+    if (driver >= 0 && FSession.Drivers()->SaveConfig(driver, config) &&
+        config.find("<" + KDriverConfigRoot) != std::string::npos)
+        return QString::fromStdString(config);
+    return QString::fromLatin1(KDefaultDriverConfig);
+}
+
+QString TMainForm::ConfiguredPort() {
+    TXml xml(TXmlDialect::Configurator);
+    if (!xml.TrySetText(DriverConfig().toStdString()) || !xml.Root())
+        return {};
+    const TXmlNode* port = xml.Root()->FindChild("port");
+    return port ? TextOf(port).trimmed() : QString();
+}
+
 // The serial port given on the command line replaces the port of the driver's configuration.
 void TMainForm::ApplyPortOption() {
     const int32_t driver = FSession.DriverIndex();
     if (FPortOption.isEmpty() || driver < 0)
         return;
-    std::string config;
-    QString text = QString::fromLatin1(KDefaultDriverConfig);
-    if (FSession.Drivers()->SaveConfig(driver, config) &&
-        config.find("<serial_driver_configuration") != std::string::npos)
-        text = QString::fromStdString(config);
     TXml xml(TXmlDialect::Configurator);
-    if (!xml.TrySetText(text.toStdString()) || !xml.Root())
+    if (!xml.TrySetText(DriverConfig().toStdString()) || !xml.Root())
         return;
     TXmlNode* port = xml.Root()->FindChild("port");
     if (!port)
@@ -151,10 +167,46 @@ void TMainForm::ApplyPortOption() {
     FSession.Drivers()->LoadConfig(driver, xml.Text());
 }
 
+// The language in force: its file's texts over the built-in ones, passed to every page, the
+// message boxes, the log, the runtime, the protocol plug-in and the connection dialog.
 void TMainForm::ApplyLanguage() {
     if (FLanguage.isEmpty())
         FLanguage = SystemLanguage();
-    const int choice = LanguageChoice(FLanguage);
-    if (choice >= 0)
+    const auto log = [this](const QString& Line) { Log(llWarning, Line); };
+    const QString file = LanguageFile(FPaths.ProgramFolder, FLanguage);
+    const TLanguageFile language = file.isEmpty() ? TLanguageFile{} : LoadLanguageFile(file, log);
+    FTexts = language.Texts;
+    SetMessageButtons({FTexts.Text("btn_yes"), FTexts.Text("btn_no")});
+    LocalizeWindow();
+    for (TPage* page : FPages)
+        page->Localize(FTexts);
+    FSession.LoadRuntimeLocalization(
+        CheckedLocalization(language.RuntimeLocalization, FSession.RuntimeLocalization(), log));
+    FSession.LoadProtocolLocalization(
+        CheckedLocalization(language.PrtQmkLocalization, FSession.ProtocolLocalization(), log));
+    FComConfig->Localize(language.ComDriverTexts);
+    if (const int choice = LanguageChoice(FLanguage); choice >= 0)
         FOtherPage->SetLanguageIndex(choice);
+}
+
+void TMainForm::LocalizeWindow() {
+    const std::pair<QAction*, const char*> actions[] = {{ACConnect, "connect"},
+                                                        {ACDisconnect, "disconnect"},
+                                                        {ACConfig, "config"},
+                                                        {ACOpen, "open"},
+                                                        {ACSave, "save"},
+                                                        {ACRead, "read"},
+                                                        {ACWrite, "write"},
+                                                        {ACExit, "close"},
+                                                        {ACSetDefaults, "setdefaults"},
+                                                        {ACFWUpdate, "ose_firmwareupdate"},
+                                                        {ACSwitchIE, "enc_out_wls"}};
+    for (const auto& [action, key] : actions)
+        action->setText(FTexts.Text(key));
+    const std::pair<int, const char*> tabs[] = {
+        {FTabInput, "inputsettings"},  {FTabOutputs, "outputsettings"}, {FTabSchedules, "time_schedules"},
+        {FTabOther, "other_settings"}, {FTabStatistics, "stat"},        {FTabLog, "log"}};
+    for (const auto& [tab, key] : tabs)
+        PCConfig->setTabText(tab, FTexts.Text(key));
+    FProgress->setWindowTitle(FTexts.Text("processing"));
 }

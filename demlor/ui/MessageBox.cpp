@@ -10,7 +10,19 @@ TMessageHook& Hook() {
     static TMessageHook hook;
     return hook;
 }
+TMessageButtons& Buttons() {
+    static TMessageButtons buttons;
+    return buttons;
+}
 } // namespace
+
+void SetMessageButtons(const TMessageButtons& NewButtons) {
+    Buttons() = NewButtons;
+}
+
+const TMessageButtons& MessageButtons() {
+    return Buttons();
+}
 
 TMessageHook SetMessageHook(TMessageHook NewHook) {
     TMessageHook old = std::move(Hook());
@@ -31,8 +43,8 @@ TMsgAnswer ShowMessage(QWidget* Parent, TMsgIcon Icon, const QString& Text, TMsg
         return TMsgAnswer::Ok;
     }
     box.setIcon(QMessageBox::Question);
-    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(Buttons().Yes, QMessageBox::YesRole);
+    QPushButton* no = box.addButton(Buttons().No, QMessageBox::NoRole);
     box.setDefaultButton(Preselected == TMsgAnswer::No ? no : yes);
     box.setEscapeButton(no);
     box.exec();

@@ -16,6 +16,14 @@ enum class TMsgAnswer { Ok, Yes, No };
 TMsgAnswer ShowMessage(QWidget* Parent, TMsgIcon Icon, const QString& Text,
                        TMsgAnswer Preselected = TMsgAnswer::Yes);
 
+// Captions of the question box's buttons; a language replaces them for the whole run.
+struct TMessageButtons {
+    QString Yes = QStringLiteral("&Yes");
+    QString No = QStringLiteral("&No");
+};
+void SetMessageButtons(const TMessageButtons& Buttons);
+const TMessageButtons& MessageButtons();
+
 using TMessageHook = std::function<TMsgAnswer(TMsgIcon Icon, const QString& Text)>;
 // Replaces the dialog while set; returns the previous hook.
 TMessageHook SetMessageHook(TMessageHook Hook);

@@ -11,5 +11,5 @@ void TPage::Initialize(TPageContext& Context) {
 void TPage::IdleUpdate(const TIdleState&) {}
 void TPage::CollectData() {}
 void TPage::SetDefaults() {}
-void TPage::Localize(const TXmlNode*) {}
+void TPage::Localize(const TLanguageTexts&) {}
 void TPage::ShowWirelessView(bool) {}

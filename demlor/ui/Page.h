@@ -2,12 +2,13 @@
 // The interface every page, panel and (later) frame of the main window shares. A page owns its
 // widgets and its items: it binds the items it shows in Initialize, turns its controls into
 // item values in CollectData, gives its items their factory values in SetDefaults and takes
-// its texts from a language document in Localize. The window only walks the list of pages.
+// its texts from the language in force in Localize. The window only walks the list of pages.
 #include <QWidget>
 
 class TConnectionSession;
 class TDeviceMap;
 class TItemBindings;
+class TLanguageTexts;
 class TXmlNode;
 
 struct TPageContext {
@@ -34,7 +35,7 @@ public:
     virtual void IdleUpdate(const TIdleState& State);
     virtual void CollectData();
     virtual void SetDefaults();
-    virtual void Localize(const TXmlNode* Language);
+    virtual void Localize(const TLanguageTexts& Texts);
     // Built-in outputs (false) or wireless outputs (true) in the panels that show either.
     virtual void ShowWirelessView(bool Wireless);
 

@@ -1,5 +1,7 @@
 #include "LogPage.h"
 
+#include "LanguageKeys.h"
+
 #include "MessageBox.h"
 #include "Messages.h"
 
@@ -20,22 +22,30 @@ TLogPage::TLogPage() : TPage("TSLog", QStringLiteral("Log")) {
     MMLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(MMLog, 1);
     auto* buttons = new QHBoxLayout;
-    auto* save = new QPushButton(QStringLiteral("Save..."));
-    save->setObjectName(QStringLiteral("BULogSave"));
-    auto* clear = new QPushButton(QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("BULogClear"));
+    BULogSave = new QPushButton(QStringLiteral("Save..."));
+    BULogSave->setObjectName(QStringLiteral("BULogSave"));
+    BULogClear = new QPushButton(QStringLiteral("Clear"));
+    BULogClear->setObjectName(QStringLiteral("BULogClear"));
     buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(clear);
+    buttons->addWidget(BULogSave);
+    buttons->addWidget(BULogClear);
     layout->addLayout(buttons);
-    connect(clear, &QPushButton::clicked, MMLog, &QPlainTextEdit::clear);
-    connect(save, &QPushButton::clicked, this, &TLogPage::SaveLog);
+    connect(BULogClear, &QPushButton::clicked, MMLog, &QPlainTextEdit::clear);
+    connect(BULogSave, &QPushButton::clicked, this, &TLogPage::SaveLog);
+}
+
+void TLogPage::Localize(const TLanguageTexts& Texts) {
+    FLevelNames.clear();
+    for (const char* key :
+         {"log_error", "log_warning", "log_note", "log_hint", "log_info", "log_inputerror", "log_ioerror"})
+        FLevelNames << Texts.Text(key);
+    BULogSave->setText(Texts.Text("log_save"));
+    BULogClear->setText(Texts.Text("log_clear"));
 }
 
 void TLogPage::Append(int Level, const QString& Text) {
-    static const char* const levels[] = {"",     "Error", "Warning",     "Note",
-                                         "Hint", "Info",  "Input error", "IO error"};
-    const QString name = QString::fromLatin1(Level >= llError && Level <= llIOError ? levels[Level] : "");
+    const QString name =
+        Level >= llError && Level <= llIOError ? FLevelNames.value(Level - llError) : QString();
     const QString line =
         QStringLiteral("%1: [%2] %3")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yy hh:mm:ss")), name, Text);

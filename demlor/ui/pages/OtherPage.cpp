@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 #include "ItemBindings.h"
+#include "LanguageKeys.h"
 #include "Session.h"
 #include "Widgets.h"
 
@@ -77,7 +78,8 @@ TOtherPage::TOtherPage(QAbstractButton* FirmwareUpdate) : TPage("TSOther", QStri
                             MakeChooser("CoBLanguage", {QStringLiteral("Czech"), QStringLiteral("English"),
                                                         QStringLiteral("German"), QStringLiteral("Russian"),
                                                         QStringLiteral("Polish"), QStringLiteral("Custom")}));
-    programForm->addRow(new QLabel(QStringLiteral("Note: Language change needs program restart.")));
+    programForm->addRow(LBLanguageNote =
+                            new QLabel(QStringLiteral("Note: Language change needs program restart.")));
     programForm->addRow(FirmwareUpdate);
     grid->addWidget(program, 1, 0, 1, 2);
     grid->setRowStretch(2, 1);
@@ -213,4 +215,14 @@ int TOtherPage::LanguageIndex() const {
 
 void TOtherPage::SetLanguageIndex(int Index) {
     CoBLanguage->setCurrentIndex(Index);
+}
+
+void TOtherPage::Localize(const TLanguageTexts& Texts) {
+    const QStringList languages = LanguageChoiceCaptions(Texts);
+    for (int i = 0; i < languages.size() && i < CoBLanguage->count(); ++i)
+        CoBLanguage->setItemText(i, languages[i]);
+    LBLanguageNote->setText(Texts.Text("ose_langnote"));
+    CBUseDST->setText(Texts.Text("ose_usedst"));
+    CBSyncClient->setText(Texts.Text("ose_syncdate"));
+    CBReset->setText(Texts.Text("ose_reset_on_write"));
 }

@@ -6,6 +6,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 class TPXDataItem;
@@ -17,6 +18,7 @@ public:
     void Initialize(TPageContext& Context) override;
     void CollectData() override;
     void SetDefaults() override;
+    void Localize(const TLanguageTexts& Texts) override;
 
     bool ResetOnWrite() const;
     void SetResetOnWrite(bool Reset);
@@ -32,6 +34,7 @@ private:
     void ShowResetTime();
     QLineEdit *EDDelayTimeTD{}, *EDTDProductionLimit{}, *EDTDResetTime{}, *EDLatitude{}, *EDLongitude{};
     QComboBox *CoBTDResetType{}, *CoBTimeZone{}, *CoBDefaultTab{}, *CoBLanguage{};
+    QLabel* LBLanguageNote{};
     QCheckBox *CBUseDST{}, *CBTimeSync{}, *CBSyncClient{}, *CBReset{};
     int FUnitTDResetHour = 0, FUnitTDResetMin = 0;
 };
