@@ -1,12 +1,18 @@
 #include "PXPluginList.h"
 
 #include "TextUtils.h"
+#include "base/Identifiers.h"
 #include "plugins/PluginList.h"
 #include "settings/PluginConfigs.h"
 
 namespace {
 // Plug-in settings calls through the plug-in's global instance.
 constexpr TPlgHandle GlobalInstance = 0;
+
+// Configurations hold normalized identifiers; plug-ins report theirs as they are.
+int32_t ConfigIndex(const TPluginConfigs& AConfigs, const TPlugin& APlugin) {
+    return AConfigs.FindByID(NormalizeIdentifier(APlugin.PluginID()));
+}
 } // namespace
 
 TPXPluginList::TPXPluginList(TPluginList* AList, TConfigsResolver AConfigs)
@@ -21,11 +27,11 @@ std::shared_ptr<TPlugin> TPXPluginList::Plugin(int32_t AIndex) const {
 
 TPluginConfig* TPXPluginList::ConfigOf(const TPlugin& APlugin) const {
     if (TPluginConfigs* configs = PluginConfigs()) {
-        int32_t index = configs->FindByID(APlugin.PluginID());
+        const int32_t index = ConfigIndex(*configs, APlugin);
         return index >= 0 ? configs->Items(index) : nullptr;
     }
     TPluginConfig* config = ExplicitConfig();
-    return config && SameTextAscii(config->ID(), APlugin.PluginID()) ? config : nullptr;
+    return config && SameTextAscii(config->ID(), NormalizeIdentifier(APlugin.PluginID())) ? config : nullptr;
 }
 
 void TPXPluginList::ConfigChanged(TPluginConfig& AConfig) const {
@@ -46,7 +52,7 @@ int32_t TPXPluginList::Add(const std::string& APath) const {
     if (!plugin)
         return index;
     if (TPluginConfigs* configs = PluginConfigs()) {
-        if (configs->FindByID(plugin->PluginID()) < 0)
+        if (ConfigIndex(*configs, *plugin) < 0)
             configs->AddConfig(plugin->Description(), plugin->PluginID(), "");
         return index;
     }
@@ -101,7 +107,7 @@ bool TPXPluginList::Select(int32_t AIndex) const {
     if (!plugin)
         return false;
     if (TPluginConfigs* configs = PluginConfigs()) {
-        int32_t index = configs->FindByID(plugin->PluginID());
+        const int32_t index = ConfigIndex(*configs, *plugin);
         if (index < 0)
             return false;
         configs->SetItemIndex(index);

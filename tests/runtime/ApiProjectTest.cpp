@@ -1,4 +1,5 @@
 #include "ApiTestLib.h"
+#include "TestPluginLib.h"
 
 namespace {
 struct TProjectApi : TApiLib {
@@ -21,6 +22,16 @@ struct TProjectApi : TApiLib {
     PX_BIND(PXDataItemListGetIPXDataItemListCount);
     PX_BIND(PXDataItemDestroy);
     PX_BIND(PXDataItemSetIPXDataItemTitle);
+    PX_BIND(PXProjectGetIPXProjectDrivers);
+    PX_BIND(PXProjectGetIPXProjectApplicationCodecs);
+    PX_BIND(PXPluginListIPXPluginListAdd);
+    PX_BIND(PXPluginListIPXPluginListLoadConfig);
+    PX_BIND(PXPluginListIPXPluginListSaveConfig);
+    PX_BIND(PXPluginListDestroy);
+    PX_BIND(PXProjectGroupCreate);
+    PX_BIND(PXProjectGroupDestroy);
+    PX_BIND(PXProjectGroupIPXProjectGroupAddProject);
+    PX_BIND(PXProjectGroupIPXProjectGroupFinalize);
 };
 } // namespace
 
@@ -92,4 +103,45 @@ TEST(ApiProject, DestroyingAnAdoptedListLeavesTheProject) {
     EXPECT_EQ(api.PXProjectDestroy(project), 1);
     EXPECT_EQ(api.PXDataItemDestroy(item), 1);
     EXPECT_EQ(api.PXDataItemListDestroy(second), 1);
+}
+
+// A plug-in that reports its identifier unnormalized ("testdrv") still finds its configuration
+// in the project: two projects keep two configurations instead of sharing the plug-in's own.
+TEST(ApiProject, PluginConfigurationsBelongToTheProjectWhateverTheIdentifierForm) {
+    TProjectApi api;
+    using TGetter = decltype(api.PXProjectGetIPXProjectDrivers);
+    const std::pair<TGetter, const char*> lists[] = {
+        {api.PXProjectGetIPXProjectDrivers, "testdrv"},
+        {api.PXProjectGetIPXProjectApplicationCodecs, "testcodec"}};
+    for (const auto& [getter, module] : lists) {
+        IPXProjectGroup group = 0;
+        ASSERT_EQ(api.PXProjectGroupCreate(&group), 1);
+        IPXProject projects[2] = {};
+        IPXPluginList plugins[2] = {};
+        const std::string configs[2] = {"<settings>first</settings>", "<settings>second</settings>"};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(api.PXProjectGroupIPXProjectGroupAddProject(group, &projects[i]), 1);
+            ASSERT_EQ(getter(projects[i], &plugins[i]), 1);
+            int32_t index = -1;
+            ASSERT_EQ(api.PXPluginListIPXPluginListAdd(plugins[i], TestPluginPath(module).c_str(), &index),
+                      1);
+            ASSERT_EQ(index, 0) << module;
+            TPXBool stored = pxFalse;
+            ASSERT_EQ(api.PXPluginListIPXPluginListLoadConfig(plugins[i], 0, configs[i].c_str(), &stored), 1);
+            EXPECT_EQ(stored, pxTrue);
+        }
+        for (int i = 0; i < 2; ++i) {
+            TPXBool saved = pxFalse;
+            int32_t size = 0;
+            ASSERT_EQ(api.PXPluginListIPXPluginListSaveConfig(plugins[i], 0, nullptr, &size, &saved), 1);
+            std::string text(static_cast<size_t>(size), '\0');
+            ASSERT_EQ(api.PXPluginListIPXPluginListSaveConfig(plugins[i], 0, text.data(), &size, &saved), 1);
+            EXPECT_EQ(saved, pxTrue);
+            EXPECT_EQ(text, configs[i]) << module;
+            EXPECT_EQ(api.PXPluginListDestroy(plugins[i]), 1);
+            EXPECT_EQ(api.PXProjectDestroy(projects[i]), 1);
+        }
+        EXPECT_EQ(api.PXProjectGroupIPXProjectGroupFinalize(group), 1);
+        EXPECT_EQ(api.PXProjectGroupDestroy(group), 1);
+    }
 }
