@@ -1,7 +1,6 @@
 #include "Language.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -11,21 +10,6 @@ const QStringList KChoices{QStringLiteral("czech"),   QStringLiteral("english"),
 
 bool IsKnownLanguage(const QString& Name) {
     return KChoices.contains(Name);
-}
-
-QString SystemLanguage() {
-    switch (QLocale::system().language()) {
-    case QLocale::Czech:
-        return QStringLiteral("czech");
-    case QLocale::German:
-        return QStringLiteral("german");
-    case QLocale::Polish:
-        return QStringLiteral("polish");
-    case QLocale::Russian:
-        return QStringLiteral("russian");
-    default:
-        return QStringLiteral("english");
-    }
 }
 
 int LanguageChoice(const QString& Name) {

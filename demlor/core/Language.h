@@ -4,8 +4,6 @@
 
 // True only for the names a language file may carry ("czech", "english", ...).
 bool IsKnownLanguage(const QString& Name);
-// The user's default language: Czech, German, Polish and Russian by name, else English.
-QString SystemLanguage();
 // Chooser index of a name: "czech" or empty 0, "english" 1, "german" 2, "russian" 3, "polish" 4,
 // "custom" 5; -1 for anything else.
 int LanguageChoice(const QString& Name);

@@ -171,7 +171,7 @@ void TMainForm::ApplyPortOption() {
 // message boxes, the log, the runtime, the protocol plug-in and the connection dialog.
 void TMainForm::ApplyLanguage() {
     if (FLanguage.isEmpty())
-        FLanguage = SystemLanguage();
+        FLanguage = SystemLanguageName();
     const auto log = [this](const QString& Line) { Log(llWarning, Line); };
     const QString file = LanguageFile(FPaths.ProgramFolder, FLanguage);
     const TLanguageFile language = file.isEmpty() ? TLanguageFile{} : LoadLanguageFile(file, log);

@@ -156,6 +156,7 @@ TEST_F(ConfigureConnection, TypedPseudoTerminalConnects) {
     Configure(
         [&](TComConfigForm& Form) { EXPECT_EQ(Control<QComboBox>(Form, "CBPort")->currentText(), port); },
         false);
+    ASSERT_TRUE(WaitFor([&] { return Action("ACConnect")->isEnabled(); }, 5000));
     Action("ACConnect")->trigger();
     EXPECT_TRUE(WaitFor([&] { return FForm->Session().Connected(); })) << Status();
     EXPECT_FALSE(Action("ACConfig")->isEnabled());

@@ -50,7 +50,7 @@ void TFramePage::SetDefaults() {
         frame->SetDefaults();
 }
 
-void TFramePage::LocalizeFrames(const TLanguageTexts& Texts) {
+void TFramePage::Localize(const TLanguageTexts& Texts) {
     for (TFrame* frame : FFrames)
         frame->Localize(Texts);
 }

@@ -47,7 +47,7 @@ public:
     void IdleUpdate(const TIdleState& State) override;
     void CollectData() override;
     void SetDefaults() override;
-    void LocalizeFrames(const TLanguageTexts& Texts);
+    void Localize(const TLanguageTexts& Texts) override;
     const std::vector<TFrame*>& Frames() const { return FFrames; }
 
 protected:
