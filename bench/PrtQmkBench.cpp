@@ -1,7 +1,8 @@
 // Reads of 64 KiB through the real prtqmk.so and drvcom.so over a pseudo-terminal:
 // against a peer that answers at once (bytes per second, time per exchange), and against
-// the unit simulator throttled to 115200 baud (share of the line's capacity, compared with
-// the limit the frame layout allows: payload / bytes on the wire).
+// the unit simulator pacing both directions at 115200 and 921600 baud (time compared with the
+// full line time of every request and reply byte, and the share of the line's capacity
+// compared with the limit the frame layout allows: payload / bytes on the wire).
 #include "IntfPrt.h"
 #include "Plugin.h"
 #include "SharedLibrary.h"
@@ -31,7 +32,20 @@ extern char** environ;
 namespace {
 
 constexpr int kBlock = 64 * 1024;
-constexpr int kLineBaud = 115200;
+
+// The driver's index of a baud rate.
+int BaudIndex(int ABaud) {
+    switch (ABaud) {
+    case 921600:
+        return 15;
+    case 460800:
+        return 14;
+    case 230400:
+        return 13;
+    default:
+        return 12; // 115200
+    }
+}
 
 std::string BinDir() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
@@ -51,7 +65,8 @@ uint16_t Crc(const uint8_t* AData, size_t ACount, uint16_t AStart) {
 // prtqmk.so with the exports a read needs, one instance connected to APort.
 class TProtocolLink {
 public:
-    TProtocolLink(const std::string& APort, int AMaxMsgSize, uint16_t ACrcStart)
+    TProtocolLink(const std::string& APort, int AMaxMsgSize, uint16_t ACrcStart, int ABaud = 115200,
+                  int AInterByteTimeout = 200)
         : FLib(BinDir() + "/prtqmk.so") {
         if (!FLib.Loaded())
             throw std::runtime_error(FLib.Error());
@@ -69,10 +84,11 @@ public:
             FHandle, [](uint64_t, TLogType, const char16_t* AText) {
                 std::fprintf(stderr, "prtqmk: %s\n", FromPluginText(AText).c_str());
             });
-        const std::string driver =
-            "<serial_driver_configuration><port>" + APort +
-            "</port><baud_rate>12</baud_rate><read_timeout>1000</read_timeout>"
-            "<inter_byte_timeout>200</inter_byte_timeout></serial_driver_configuration>";
+        const std::string driver = "<serial_driver_configuration><port>" + APort + "</port><baud_rate>" +
+                                   std::to_string(BaudIndex(ABaud)) +
+                                   "</baud_rate><read_timeout>1000</read_timeout><inter_byte_timeout>" +
+                                   std::to_string(AInterByteTimeout) +
+                                   "</inter_byte_timeout></serial_driver_configuration>";
         const std::string protocol = "<quenmark_protocol_settings><max_msg_size>" +
                                      std::to_string(AMaxMsgSize) + "</max_msg_size><crc_start>" +
                                      std::to_string(ACrcStart) +
@@ -227,12 +243,14 @@ void BM_Read64KiB_InstantPeer(benchmark::State& AState) {
 }
 BENCHMARK(BM_Read64KiB_InstantPeer)->Arg(256)->Arg(2048)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_Read64KiB_Simulator115200(benchmark::State& AState) {
+// Arguments: the payload per frame, the baud rate, the driver's inter-byte time-out (ms).
+void BM_Read64KiB_Simulator(benchmark::State& AState) {
     const int maxMsgSize = static_cast<int>(AState.range(0));
+    const int baud = static_cast<int>(AState.range(1));
     double seconds = 0;
     try {
-        TSimulator sim({"--baud", std::to_string(kLineBaud), "--max-payload", std::to_string(maxMsgSize)});
-        TProtocolLink link(sim.SlavePath(), maxMsgSize, 0x8000);
+        TSimulator sim({"--baud", std::to_string(baud), "--max-payload", std::to_string(maxMsgSize)});
+        TProtocolLink link(sim.SlavePath(), maxMsgSize, 0x8000, baud, static_cast<int>(AState.range(2)));
         seconds = ReadBlock(AState, link, maxMsgSize);
     } catch (const std::exception& e) {
         AState.SkipWithError(e.what());
@@ -244,12 +262,21 @@ void BM_Read64KiB_Simulator115200(benchmark::State& AState) {
     // reply = code, payload, CRC (2).
     const double payload = maxMsgSize;
     const double layoutLimit = payload / (9 + 1 + payload + 2);
-    const double lineShare = static_cast<double>(AState.iterations()) * kBlock / seconds / (kLineBaud / 10.0);
+    const double iterations = static_cast<double>(AState.iterations());
+    const double lineShare = iterations * kBlock / seconds / (baud / 10.0);
+    const double lineTime = iterations * (kBlock / payload) * (9 + 1 + payload + 2) * 10 / baud;
     AState.counters["layout_limit"] = layoutLimit;
     AState.counters["line_share"] = lineShare;
     AState.counters["share_of_layout_limit"] = lineShare / layoutLimit;
+    AState.counters["ratio_to_line_time"] = seconds / lineTime;
 }
-BENCHMARK(BM_Read64KiB_Simulator115200)->Arg(256)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Read64KiB_Simulator)
+    ->Args({256, 115200, 200})
+    ->Args({256, 921600, 5})
+    ->Args({2048, 921600, 5})
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

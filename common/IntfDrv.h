@@ -6,8 +6,11 @@
 extern "C" {
 #endif
 
-/* Driver property (PropGet): seconds the device needs after a reset or bootloader entry. */
-enum { dpResetDelay = 1 };
+/* Driver properties (PropGet). */
+enum {
+    dpResetDelay = 1, /* seconds the device needs after a reset or bootloader entry */
+    dpQuietTime = 2   /* microseconds of silence after which nothing more of a reply can come */
+};
 
 typedef TPlgBool (*TDrvConnect)(TPlgHandle AHandle);
 typedef const char16_t* (*TDrvGetConnectionDescription)(TPlgHandle AHandle);

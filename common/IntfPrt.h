@@ -12,7 +12,11 @@ enum {
     ppLogCommunication = 1, /* set: 1 trace every transfer through the log callback */
     ppResetDelay = 2,       /* get: seconds to wait after a reset or bootloader entry */
     ppMultiTarget = 3,      /* set: 1 the target serves several target systems */
-    ppBaseAddress = 4       /* set: base address of the target system about to be accessed */
+    ppBaseAddress = 4,      /* set: base address of the target system about to be accessed */
+    /* set: 1 a failed operation drains the line until it is quiet and returns without its
+       error delay: the caller retries at once and waits ppErrorDelay itself when it gives up */
+    ppCallerErrorDelay = 5,
+    ppErrorDelay = 6 /* get: milliseconds to wait after a failed operation */
 };
 
 typedef TPlgBool (*TPrtBootMode)(TPlgHandle AHandle, int32_t ASubsystem);

@@ -59,6 +59,8 @@ const std::string& TProtocol::PropSave() {
 }
 
 uint64_t TProtocol::PropGet(uint32_t APropCode) const {
+    if (APropCode == ppErrorDelay)
+        return static_cast<uint64_t>(std::max(Settings().ErrorDelay, 0));
     if (APropCode != ppResetDelay)
         return 0;
     const TDriverRef ref = DriverRef();
@@ -72,6 +74,9 @@ bool TProtocol::PropSet(uint32_t APropCode, uint64_t APropValue) {
         return true;
     case ppMultiTarget:
         FMultiTarget = (APropValue & 0xFF) != 0;
+        return true;
+    case ppCallerErrorDelay:
+        FCallerErrorDelay = (APropValue & 0xFF) != 0;
         return true;
     case ppBaseAddress:
         if (Settings().Mode() == vaFromInfo)

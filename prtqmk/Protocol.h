@@ -93,6 +93,11 @@ private:
     // A request expecting a reply: stale input is dropped first, then the frame is sent.
     bool SendRequest(bool AWithCrc, size_t AClearPrefix = SIZE_MAX);
     void DiscardPendingInput();
+    // Takes and drops what has arrived; false when nothing had (or the line failed).
+    bool DiscardArrived(const TDriverRef& ARef);
+    // After a failed exchange: drops what still arrives until the line has been quiet for
+    // the driver's quiet time, so the next request starts on a clean line.
+    void DrainLine();
     bool ReceiveBytes(int32_t ACount, bool ACheck, const uint8_t*& AData);
     bool ReceiveReplyCode(uint8_t ACommand, const char* ACommandName);
     void UpdateCRC(const uint8_t* AData, size_t ACount);
@@ -131,6 +136,7 @@ private:
     uint16_t FCRC = 0;
     bool FLogCommunication = false;
     bool FMultiTarget = false;
+    bool FCallerErrorDelay = false; // the caller waits the error delay (drain instead of sleep)
     std::vector<uint8_t> FSendData;
     mutable std::mutex FSettingsLock; // guards FSettings
     TSettings FSettings;

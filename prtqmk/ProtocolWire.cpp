@@ -22,6 +22,10 @@ constexpr const char* kTraceWrite = "Writing %d bytes: %s";
 constexpr const char* kTraceDiscard = "Discarding %d bytes: %s";
 // Rounds of draining before a request; a line that keeps talking is not waited out.
 constexpr int kMaxDiscardRounds = 16;
+// Draining after a failure: the quiet time of a driver that does not say its own, and the
+// longest a line that keeps talking is drained.
+constexpr auto kDefaultQuietTime = std::chrono::microseconds(2000);
+constexpr auto kLongestDrain = std::chrono::milliseconds(1000);
 constexpr const char* kNameInfo = "target info";
 constexpr const char* kNameRead = "read";
 constexpr const char* kNameWrite = "write";
@@ -89,7 +93,7 @@ void TProtocol::LogBytes(const char* AFormat, const uint8_t* AData, size_t ACoun
 }
 
 void TProtocol::ErrorSleep() const {
-    if (FOp.ErrorDelay > 0)
+    if (!FCallerErrorDelay && FOp.ErrorDelay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(FOp.ErrorDelay));
 }
 
@@ -97,7 +101,10 @@ template <class F> bool TProtocol::WithErrorDelay(F&& AOperation) {
     FOp = Settings();
     if (AOperation())
         return true;
-    ErrorSleep();
+    if (FCallerErrorDelay)
+        DrainLine();
+    else
+        ErrorSleep();
     return false;
 }
 
@@ -128,14 +135,31 @@ void TProtocol::DiscardPendingInput() {
     // A closed line has nothing to drop; the send reports it.
     if (!ref.Driver || !ref.Driver->ConnectionStatus(ref.Handle))
         return;
-    for (int round = 0; round < kMaxDiscardRounds; ++round) {
-        const uint8_t* data = nullptr;
-        int32_t count = 0;
-        if (!ref.Driver->DataReceive(ref.Handle, data, count) || count <= 0 || !data)
-            return;
-        if (FLogCommunication)
-            LogBytes(kTraceDiscard, data, static_cast<size_t>(count), SIZE_MAX);
+    for (int round = 0; round < kMaxDiscardRounds && DiscardArrived(ref); ++round) {
     }
+}
+
+bool TProtocol::DiscardArrived(const TDriverRef& ARef) {
+    const uint8_t* data = nullptr;
+    int32_t count = 0;
+    if (!ARef.Driver->DataReceive(ARef.Handle, data, count) || count <= 0 || !data)
+        return false;
+    if (FLogCommunication)
+        LogBytes(kTraceDiscard, data, static_cast<size_t>(count), SIZE_MAX);
+    return true;
+}
+
+void TProtocol::DrainLine() {
+    const TDriverRef ref = DriverRef();
+    if (!ref.Driver || !ref.Driver->ConnectionStatus(ref.Handle))
+        return;
+    const uint64_t quietUs = ref.Driver->PropGet(ref.Handle, dpQuietTime);
+    const auto quiet =
+        quietUs > 0 ? std::chrono::microseconds(std::min<uint64_t>(quietUs, 1000000)) : kDefaultQuietTime;
+    const auto end = std::chrono::steady_clock::now() + kLongestDrain;
+    do
+        std::this_thread::sleep_for(quiet);
+    while (DiscardArrived(ref) && std::chrono::steady_clock::now() < end);
 }
 
 bool TProtocol::SendRequest(bool AWithCrc, size_t AClearPrefix) {

@@ -75,7 +75,18 @@ DRVCOM_EXPORT uint32_t GetIntfVersion(TPlgHandle) {
 
 DRVCOM_EXPORT uint64_t PropGet(TPlgHandle AHandle, uint32_t APropCode) {
     return WithDriver<uint64_t>(
-        AHandle, 0, [&](TSerialDriver& d) { return APropCode == dpResetDelay ? d.ResetDelay() : 0; }, true);
+        AHandle, 0,
+        [&](TSerialDriver& d) -> uint64_t {
+            switch (APropCode) {
+            case dpResetDelay:
+                return d.ResetDelay();
+            case dpQuietTime:
+                return d.QuietTime();
+            default:
+                return 0;
+            }
+        },
+        true);
 }
 
 DRVCOM_EXPORT TPlgBool PropSet(TPlgHandle, uint32_t, uint64_t) {

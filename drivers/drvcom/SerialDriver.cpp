@@ -25,6 +25,10 @@ uint64_t TSerialDriver::ResetDelay() const {
     return static_cast<uint64_t>(Settings().ResetDelay);
 }
 
+uint64_t TSerialDriver::QuietTime() const {
+    return FPort.IsOpen() ? static_cast<uint64_t>(FPort.QuietTime().count()) : 0;
+}
+
 std::string TSerialDriver::Description() const {
     const TSerialSettings settings = Settings();
     if (settings.Port.empty())

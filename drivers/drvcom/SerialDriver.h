@@ -20,6 +20,8 @@ public:
     // Valid until the next PropSave on this instance.
     const std::string& PropSave();
     uint64_t ResetDelay() const;
+    // Microseconds of silence that end a reply on the open line; 0 while it is closed.
+    uint64_t QuietTime() const;
 
     void SetCallbackTarget(uint64_t ATarget) { FCaller = ATarget; }
     void SetLogCallback(TLogCallback ACallback) { FLogCallback = ACallback; }

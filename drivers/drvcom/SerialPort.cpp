@@ -1,5 +1,7 @@
 #include "SerialPort.h"
 
+#include "AdapterLatency.h"
+
 #include <libserialport.h>
 
 #include <cerrno>
@@ -8,7 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,13 @@ constexpr size_t kMaxPendingRead = 65536;
 int ElapsedMs(TClock::time_point ASince) {
     return static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - ASince).count());
+}
+
+// Milliseconds left of AAllowance since ASince, rounded up (poll counts whole milliseconds).
+int RemainingMs(TClock::time_point ASince, std::chrono::microseconds AAllowance) {
+    const auto left =
+        AAllowance - std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - ASince);
+    return left.count() <= 0 ? 0 : static_cast<int>((left.count() + 999) / 1000);
 }
 
 std::string ErrnoText(int AErrno) {
@@ -51,6 +59,12 @@ speed_t SpeedConstant(int ABaudRate) {
         return B57600;
     case 115200:
         return B115200;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    case 921600:
+        return B921600;
     default:
         return B0; // no constant: left as it is (a pseudo-terminal ignores it anyway)
     }
@@ -150,6 +164,7 @@ bool TSerialPort::OpenListed(const TSerialLineConfig& AConfig, std::string& AErr
     const int flags = fcntl(fd, F_GETFL);
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     FFd = fd;
+    MeasureLine(fd);
     return true;
 }
 
@@ -184,7 +199,20 @@ bool TSerialPort::OpenByPath(const TSerialLineConfig& AConfig, std::string& AErr
         return false;
     }
     FFd = FOwnFd.Get();
+    MeasureLine(FFd);
     return true;
+}
+
+void TSerialPort::MeasureLine(int AFd) {
+    // Where the kernel can pass bytes on at once, the adapter's timer shrinks with it.
+    RequestLowLatency(AFd);
+    FAdapterLatency = AdapterLatency(FConfig.Port);
+    FGapAllowance = std::chrono::milliseconds(FConfig.InterByteTimeoutMs) + FByteTime + FAdapterLatency +
+                    SchedulingAllowance;
+}
+
+std::chrono::microseconds TSerialPort::QuietTime() const {
+    return 2 * FByteTime + FAdapterLatency + std::chrono::milliseconds(2);
 }
 
 void TSerialPort::Close() {
@@ -275,11 +303,11 @@ bool TSerialPort::Receive(size_t AWanted, std::vector<uint8_t>& AData, std::stri
     AData.reserve(AWanted);
     const auto start = TClock::now();
     auto lastByte = start;
-    // Between bytes the inter-byte time-out comes on top of the line time of one character.
-    const int gapMs = FConfig.InterByteTimeoutMs + FByteTimeMs;
+    // The wait wakes as bytes arrive. Between bytes the allowance covers the inter-byte
+    // time-out, one character's line time, the adapter's latency and a loaded host.
     while (AData.size() < AWanted) {
         const int timeout =
-            AData.empty() ? FConfig.ReadTimeoutMs - ElapsedMs(start) : gapMs - ElapsedMs(lastByte);
+            AData.empty() ? FConfig.ReadTimeoutMs - ElapsedMs(start) : RemainingMs(lastByte, FGapAllowance);
         const int rc = Wait(POLLIN, timeout, AError);
         if (rc < 0)
             return false;
@@ -292,20 +320,9 @@ bool TSerialPort::Receive(size_t AWanted, std::vector<uint8_t>& AData, std::stri
         if (!ReadAvailable(AData, AWanted - before, AError))
             return false;
         if (AData.size() > before)
-            lastByte = AwaitLineTime(AWanted - AData.size());
+            lastByte = TClock::now();
     }
     return true;
-}
-
-// The rest of a reply cannot arrive faster than the line carries it: rather than waking up
-// for every few bytes, sleep through most of that time. The inter-byte gap then counts
-// from the end of the pause.
-TClock::time_point TSerialPort::AwaitLineTime(size_t AMissing) const {
-    constexpr auto kWorthIt = std::chrono::milliseconds(2), kLongest = std::chrono::milliseconds(50);
-    const auto lineTime = FByteTime * static_cast<int64_t>(AMissing);
-    if (lineTime >= kWorthIt)
-        std::this_thread::sleep_for(std::min<std::chrono::microseconds>(lineTime, kLongest));
-    return TClock::now();
 }
 
 bool TSerialPort::ReceivePending(std::vector<uint8_t>& AData, std::string& AError) {

@@ -1,7 +1,7 @@
 #pragma once
 // One open serial line: a port known to libserialport or a terminal device opened by
 // path (pseudo-terminals, which libserialport does not list). Counted receives honour a
-// first-byte time-out and an inter-byte time-out; a line that vanishes fails at once.
+// first-byte time-out and an inter-byte allowance; a line that vanishes fails at once.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +42,15 @@ public:
     bool Receive(size_t AWanted, std::vector<uint8_t>& AData, std::string& AError);
     // Whatever has arrived (possibly nothing).
     bool ReceivePending(std::vector<uint8_t>& AData, std::string& AError);
+    // Silence after which nothing more of a reply can come: two characters and the adapter's
+    // latency, plus a little for the scheduler.
+    std::chrono::microseconds QuietTime() const;
+    // Longest gap between two bytes of one reply before it counts as cut off.
+    std::chrono::microseconds InterByteAllowance() const { return FGapAllowance; }
+
+    // Room for a loaded host: the peer (or this thread) may be kept from running for a while
+    // in the middle of a reply.
+    static constexpr std::chrono::milliseconds SchedulingAllowance{20};
 
 private:
     struct TSpPortCloser {
@@ -54,8 +63,8 @@ private:
     int Wait(short AEvents, int ATimeoutMs, std::string& AError);
     // Reads what is there into AData; false when the line failed.
     bool ReadAvailable(std::vector<uint8_t>& AData, size_t AMax, std::string& AError);
-    // Sleeps through most of the line time AMissing more characters need; returns the time after.
-    std::chrono::steady_clock::time_point AwaitLineTime(size_t AMissing) const;
+    // Adapter latency and the allowances that follow from it, once the line is open.
+    void MeasureLine(int AFd);
     std::string Gone(int AErrno);
 
     // A descriptor this class opened itself and closes.
@@ -78,5 +87,7 @@ private:
     TSerialLineConfig FConfig;
     int FByteTimeMs = 1;
     std::chrono::microseconds FByteTime{1000}; // exact line time of one character
+    std::chrono::milliseconds FAdapterLatency{0};
+    std::chrono::microseconds FGapAllowance{6000};
     bool FVanished = false;
 };

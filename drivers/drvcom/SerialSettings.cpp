@@ -8,8 +8,10 @@
 
 namespace {
 
-constexpr std::array<int, 13> kBaudRates{110,   300,   600,   1200,  2400,  4800,  9600,
-                                         14400, 19200, 38400, 56000, 57600, 115200};
+// Indexes 0..12 are the configurator's; faster lines come after them, so old files keep
+// their meaning.
+constexpr std::array<int, 16> kBaudRates{110,   300,   600,   1200,  2400,   4800,   9600,   14400,
+                                         19200, 38400, 56000, 57600, 115200, 230400, 460800, 921600};
 constexpr std::array<int, 2> kDataBits{7, 8};
 constexpr std::array<int, 2> kStopBits{1, 2};
 constexpr std::array<TSerialParity, 5> kParities{TSerialParity::None, TSerialParity::Odd, TSerialParity::Even,

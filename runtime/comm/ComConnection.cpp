@@ -132,6 +132,9 @@ bool TComThread::OpenProtocolInstance() {
     FProtocol->SetCallbackTarget(handle, FCallbackTarget);
     FProtocol->SetLogCallback(handle, &TPluginCallbacks::LogCallback);
     FProtocol->SetProgressCallback(handle, &TPluginCallbacks::ProgressCallback);
+    // A protocol that drains the line and leaves the error delay to us can be retried at
+    // once; one that does not know the property sleeps the delay itself.
+    FCallerErrorDelay = FProtocol->PropSet(handle, ppCallerErrorDelay, 1);
     return true;
 }
 
@@ -146,7 +149,7 @@ void TComThread::CloseProtocolInstance() {
     if (handle) {
         old->Close(handle);
         FProtocolCalled = true;
-        Pause(std::max(ProfileOf(0).ThreadSlowDown, 1));
+        Pause(ProfileOf(0).ThreadSlowDown);
     }
 }
 
@@ -212,22 +215,55 @@ void TComThread::CheckReconnect() {
 }
 
 bool TComThread::QueryTargetInfo(int32_t ASystemID, bool AClearOnFailure) {
+    return QueryTargetInfo(ASystemID, AClearOnFailure, ProfileOf(ASystemID).ReadRetryCount, true);
+}
+
+bool TComThread::QueryTargetInfo(int32_t ASystemID, bool AClearOnFailure, int32_t AAttempts,
+                                 bool AErrorWait) {
     FTargets.With(ASystemID, [](TTargetSystem&) { return 0; }); // make sure the record exists
     if (!FProtocol)
         return ClearTargetInfoOnFailure(ASystemID, false, AClearOnFailure);
     const TComProfileValues profile = ProfileOf(ASystemID);
     if (!profile.ReadTargetInfo)
         return true;
-    if (LogCommunicationOn(ASystemID))
-        SyncLog(lgNote, "Reading target info...");
     TBytes block;
-    const bool got = FProtocol->Info(Handle(), ASystemID, block) && !block.empty();
-    AfterProtocolCall();
-    bool result = false;
-    if (got && TTargetSystem::ClsInfoSizeIsCorrect(block))
-        result = AcceptTargetInfo(ASystemID, block, profile);
+    // A block of a size no unit sends is a damaged reply like a bad CRC: asked again.
+    const TComError got = Transfers(
+        ASystemID, std::max(AAttempts, 1),
+        [&] {
+            const TComError attempt = Transfer([&] {
+                if (LogCommunicationOn(ASystemID))
+                    SyncLog(lgNote, "Reading target info...");
+                return FProtocol->Info(Handle(), ASystemID, block) && !block.empty();
+            });
+            return attempt == TComError::ceNone && !TTargetSystem::ClsInfoSizeIsCorrect(block)
+                       ? TComError::ceTransfer
+                       : attempt;
+        },
+        AErrorWait);
+    const bool result = got == TComError::ceNone && AcceptTargetInfo(ASystemID, block, profile);
     SetTargetComResult(ASystemID, result);
     return ClearTargetInfoOnFailure(ASystemID, result, AClearOnFailure);
+}
+
+bool TComThread::LinkLost() const {
+    return FProtocol && IsTargetConnected(0) && !FProtocol->ConnectionStatus(Handle());
+}
+
+void TComThread::ReopenLostLink() {
+    constexpr auto kReopenInterval = std::chrono::milliseconds(100);
+    // Once the line is marked for reconnection, only the connect is left to repeat.
+    if (FTargets.With(0, [](TTargetSystem& t) { return t.FReconnecting; }))
+        DoConnect(0, false);
+    else
+        ReconnectTarget(0);
+    const bool back = FProtocol && FProtocol->ConnectionStatus(Handle());
+    // The first failed reopen tells the user why; the ones after it would only repeat it.
+    FQuietProtocolLog = !back;
+    if (back)
+        return;
+    SetTargetComResult(0, false);
+    FQuietWait = kReopenInterval;
 }
 
 bool TComThread::ClearTargetInfoOnFailure(int32_t ASystemID, bool AResult, bool AClearOnFailure) {

@@ -126,7 +126,7 @@ bool TComThread::DownloadWithCodec(int32_t ASystem, const TDataPathParams& APara
     SyncProgress(id, peStart, Text("cominf_downloading_caption"), static_cast<int32_t>(segments.size()));
     bool ok = true;
     for (size_t i = 0; i < segments.size() && ok && !FAbortCommand; ++i) {
-        ok = ComRetry(profile.WriteRetryCount, [&] {
+        ok = Transfers(ASystem, profile.WriteRetryCount, [&] {
                  const TComError result = ProtocolDownload(ASystem, segments[i].Address, segments[i].Data);
                  FIdle = !FProtocolCalled;
                  ++FConnRun;

@@ -8,17 +8,10 @@ enum class TComError : uint8_t {
     ceNoAttempt,  // not tried yet (an attempt count of 0 leaves it so)
     ceTransfer,   // the protocol reported a failed transfer: another attempt may succeed
     ceNoProtocol, // no protocol instance is bound: no attempt can succeed
+    ceLinkLost,   // the line itself closed (port gone): nothing succeeds until it is reopened
 };
 
 // Whether another attempt is worth making after AResult.
 constexpr bool ComShouldRetry(TComError AResult) {
     return AResult == TComError::ceNoAttempt || AResult == TComError::ceTransfer;
-}
-
-// Makes up to AAttempts attempts of ATransfer while another one is worth making.
-template <typename F> TComError ComRetry(int32_t AAttempts, F ATransfer) {
-    TComError result = TComError::ceNoAttempt;
-    for (int32_t i = 0; i < AAttempts && ComShouldRetry(result); ++i)
-        result = ATransfer();
-    return result;
 }

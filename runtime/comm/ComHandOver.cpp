@@ -3,17 +3,26 @@
 #include "base/ExceptionText.h"
 
 void TComHandOver::Call(std::function<void()> ACall) {
-    TPending pending{std::move(ACall)};
+    auto pending = std::make_shared<TPending>(TPending{std::move(ACall)});
     std::unique_lock lock(FSync);
-    FPending.push_back(&pending);
+    FPending.push_back(pending);
     FCond.notify_all();
-    FCond.wait(lock, [&] { return pending.Done; });
+    FCond.wait(lock, [&] { return pending->Done; });
+}
+
+void TComHandOver::Post(std::function<void()> ACall) {
+    auto pending = std::make_shared<TPending>(TPending{std::move(ACall), true});
+    std::unique_lock lock(FSync);
+    FCond.wait(lock, [&] { return FPosted < MaxPosted; });
+    FPending.push_back(std::move(pending));
+    ++FPosted;
+    FCond.notify_all();
 }
 
 int TComHandOver::RunPending() {
     int count = 0;
     for (;;) {
-        TPending* pending;
+        std::shared_ptr<TPending> pending;
         {
             std::lock_guard lock(FSync);
             if (FPending.empty())
@@ -30,6 +39,8 @@ int TComHandOver::RunPending() {
         ++count;
         std::lock_guard lock(FSync);
         pending->Done = true;
+        if (pending->Posted)
+            --FPosted;
         FCond.notify_all();
     }
 }

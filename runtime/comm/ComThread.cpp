@@ -87,6 +87,14 @@ void TComThread::HandOver(std::function<void()> ACall) {
     FHandOver.Call(std::move(ACall));
 }
 
+void TComThread::Report(std::function<void()> ACall) {
+    if (!OnCommThread()) {
+        ACall();
+        return;
+    }
+    FHandOver.Post(std::move(ACall));
+}
+
 // The handlers are copied on the host thread, inside the hand-over: SafeTerminate
 // empties them there too, so the two never race.
 void TComThread::SyncCommand(int32_t ASystemID, TComCommandCode ACode, int32_t ARetCode) {
@@ -97,7 +105,7 @@ void TComThread::SyncCommand(int32_t ASystemID, TComCommandCode ACode, int32_t A
 }
 
 void TComThread::SyncLog(TKLogType ACode, const std::string& AText) {
-    HandOver([this, ACode, AText] {
+    Report([this, ACode, AText] {
         if (auto handler = OnLog)
             handler(ACode, AText);
     });
@@ -105,7 +113,7 @@ void TComThread::SyncLog(TKLogType ACode, const std::string& AText) {
 
 void TComThread::SyncProgress(const std::string& AID, TProgressEventType ACode, const std::string& AText,
                               int32_t AValue) {
-    HandOver([this, AID, ACode, AText, AValue] {
+    Report([this, AID, ACode, AText, AValue] {
         if (auto handler = OnProgress)
             handler(AID, ACode, AValue, AText);
     });
@@ -289,6 +297,8 @@ std::string TComThread::TerminalOutputData() {
 // --- protocol callbacks
 
 void TComThread::PluginLog(TLogType ACode, const std::string& AText) {
+    if (FQuietProtocolLog)
+        return;
     SyncLog(ComMessages::LogTypeOf(ACode),
             ComMessages::Format(ComMessages::Text("prt_message"), ProtocolDescription(), AText));
 }

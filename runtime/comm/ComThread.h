@@ -175,12 +175,21 @@ private:
     void PollNextTerminal();
     void IdleWait();
     void Pause(int AMilliseconds);
+    // A pause that ends early when the thread is asked to stop.
+    void PauseUnlessStopped(std::chrono::milliseconds ADuration);
+    bool StopRequested() const { return FAbortCommand.load() || FTerminated.load(); }
+    // With nothing to read or write the unit is only checked at the keep-alive rate; a pass
+    // before that is due waits instead (false).
+    bool KeepAliveDue();
     bool IsGroupA(TComCommandCode ACode) const;
     void Reject() { FCommandRetCode = 1; }
 
     // --- hand-over to the host (ComThread.cpp)
     bool OnCommThread() const;
+    // A question: the thread waits until the host has run ACall.
     void HandOver(std::function<void()> ACall);
+    // A report (log line, progress): queued for the host, the thread goes on.
+    void Report(std::function<void()> ACall);
     void SyncCommand(int32_t ASystemID, TComCommandCode ACode, int32_t ARetCode);
     void SyncLog(TKLogType ACode, const std::string& AText);
     void SyncProgress(const std::string& AID, TProgressEventType ACode, const std::string& AText,
@@ -212,7 +221,15 @@ private:
     static void WipeText(std::string& AText);
     static void WipeCredentials(TTargetSystem& ATarget);
     void CheckReconnect();
+    // The line closed under a connected target (its port vanished): reopening it is the
+    // only thing worth trying.
+    bool LinkLost() const;
+    // Tries to reopen a lost line at once; a failed try waits a little before the next pass.
+    void ReopenLostLink();
     bool QueryTargetInfo(int32_t ASystemID, bool AClearOnFailure);
+    // AAttempts transfers of the info block at most; AErrorWait: wait the error delay when
+    // all of them failed.
+    bool QueryTargetInfo(int32_t ASystemID, bool AClearOnFailure, int32_t AAttempts, bool AErrorWait);
     bool GetLoginData(int32_t ASystemID, const std::string& ATargetName, std::string& AUsername,
                       std::string& APassword);
     void ForgetLogin(int32_t ASystemID);
@@ -228,9 +245,16 @@ private:
     TPlgHandle Handle() const;
     bool LogCommunicationOn(int32_t ASystemID);
     void AfterProtocolCall();
-    // One transfer: no protocol bound -> ceNoProtocol; else ACall, the slow-down, and the
-    // record's communication result.
-    TComError Transfer(int32_t ASystemID, const std::function<bool()>& ACall);
+    // One transfer: no protocol bound -> ceNoProtocol; else ACall and the slow-down; a failure
+    // on a line that closed meanwhile is ceLinkLost.
+    TComError Transfer(const std::function<bool()>& ACall);
+    // Up to AAttempts transfers while another one can help, at once one after the other; then
+    // the record's communication result, and the error delay when they all failed
+    // (AErrorWait). The status thus changes only when the retries are used up.
+    TComError Transfers(int32_t ASystemID, int32_t AAttempts, const std::function<TComError()>& ATransfer,
+                        bool AErrorWait = true);
+    // The protocol's error delay, waited here when the protocol leaves it to its caller.
+    void ErrorWait();
     void SetBaseAddress(int32_t ASystemID);
     TComError ProtocolDataRead(int32_t ASystemID, uint32_t AAddress, TBytes& ABuffer);
     TComError ProtocolDataWrite(int32_t ASystemID, uint32_t AAddress, bool ACheckReply,
@@ -241,7 +265,15 @@ private:
     bool ProtocolReset(int32_t ASystemID);
     bool ProtocolBootMode(int32_t ASystemID);
     bool TerminalExchange(int32_t ASystemID, const std::string* AInput);
-    void ResetWait();
+    // One reset or bootloader request, not repeated (a second one could restart the unit
+    // twice), without the error delay: the unit's restart is awaited next.
+    TComError SendRestart(int32_t ASystemID, bool ABootloader);
+    // After a reset or bootloader entry: asks for the target info until the unit answers or
+    // the protocol's reset delay has passed; whether it answered.
+    bool AwaitRestart(int32_t ASystemID);
+    // Whether a restart whose request went unacknowledged happened after all: the unit
+    // answers in the mode it was sent to.
+    bool RestartedInto(int32_t ASystemID, bool AApplication);
 
     // --- collections on the thread side (ComThreadCollections.cpp)
     bool ReadNextCollectionItem();
@@ -297,6 +329,13 @@ private:
     int32_t FCommandRetCode = 0;
     std::atomic<bool> FIdle{false};
     bool FProtocolCalled = false;
+    // The protocol leaves its error delay to this thread (it drains the line instead).
+    bool FCallerErrorDelay = false;
+    TComClock::TTime FNextKeepAlive{};
+    // A pass that chose to wait (keep-alive not due, a lost line not back): how long.
+    std::chrono::milliseconds FQuietWait{0};
+    // Repeated reopen attempts of a lost line keep the protocol's messages to the first.
+    std::atomic<bool> FQuietProtocolLog{false};
 
     // The results the host fetches.
     mutable std::mutex FResultSync;

@@ -110,13 +110,12 @@ bool TComThread::ReadNextCollectionItem() {
     if (!TargetReady(systemID) || !(EffectiveFeatures(systemID) & tfReadData))
         return false;
     FCollectionData.resize(static_cast<size_t>(segment->Size));
-    const TComError result = ComRetry(ProfileOf(systemID).ReadRetryCount, [&] {
+    const TComError result = Transfers(systemID, ProfileOf(systemID).ReadRetryCount, [&] {
         return ProtocolDataRead(systemID, segment->Address, FCollectionData);
     });
     const bool ok = result == TComError::ceNone;
     // The host may have rebuilt the collection while the read ran without the lock.
     const bool stored = ok && FReadStore.StoreRead(*segment, FCollectionData);
-    SetTargetComResult(systemID, ok);
     return stored;
 }
 
@@ -134,7 +133,7 @@ bool TComThread::WriteJob(const TComWriteJob& AJob) {
     bool failed = false;
     for (size_t i = 0; i < AJob.Segments.size() && !failed && !FAbortCommand; ++i) {
         const TComWriteJob::TSegment& segment = AJob.Segments[i];
-        const TComError result = ComRetry(attempts, [&] {
+        const TComError result = Transfers(AJob.SystemID, attempts, [&] {
             const TComError attempt = ProtocolDataWrite(AJob.SystemID, segment.Address, true, segment.Data);
             ++FConnRun;
             return attempt;

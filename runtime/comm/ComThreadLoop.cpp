@@ -5,6 +5,13 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+// With nothing to read or write the unit is asked for its target info this often.
+constexpr auto kKeepAliveInterval = 1000ms;
+// The longest a waiting pass sleeps before it looks again (collections may have come).
+constexpr auto kLongestQuietWait = 100ms;
+} // namespace
+
 void TComThread::Execute() {
     while (!FTerminated) {
         try {
@@ -34,6 +41,9 @@ void TComThread::RunPass() {
     FAbortCommand = false;
     FProtocolCalled = false;
     FCommandRetCode = 0;
+    FQuietWait = 0ms;
+    if (!LinkLost())
+        FQuietProtocolLog = false;
     TComCommand command = FCommandQueue.Next();
     const int32_t systemID = command.Parameters ? command.Parameters->SystemID() : 0;
     try {
@@ -50,6 +60,13 @@ void TComThread::RunPass() {
     if (active != ccNone)
         SyncCommand(systemID, active, FCommandRetCode);
     const bool primaryConnected = PrimaryConnected();
+    if (FQuietWait.count() > 0) {
+        // A pass that chose to wait leaves the status as the last pass with work left it.
+        if (!FTerminated)
+            FCommandQueue.WaitForCommand(std::min<std::chrono::milliseconds>(FQuietWait, kLongestQuietWait));
+        ++FConnRun;
+        return;
+    }
     FIdle = !FProtocolCalled && primaryConnected;
     if (FIdle)
         IdleWait();
@@ -115,6 +132,14 @@ void TComThread::DispatchGroupB(TComCommandCode ACode, TComCommandParams* AParam
             Reject();
         return;
     }
+    // A line whose port vanished is reopened as soon as the port is back, whatever the
+    // profile's retry counts; until then nothing else can run.
+    if (LinkLost() && ProfileOf(0).ReconnectCount >= 1) {
+        if (isCommand)
+            Reject();
+        ReopenLostLink();
+        return;
+    }
     if (!FProtocolEnabled) {
         auto* text = dynamic_cast<TTextParams*>(AParams);
         if (ACode == ccTerminal && text && ASystemID == 0) {
@@ -137,7 +162,7 @@ void TComThread::DispatchGroupB(TComCommandCode ACode, TComCommandParams* AParam
     } else {
         ExecuteCommand(ACode, AParams, ASystemID);
     }
-    if (!previousIdle)
+    if (!previousIdle && FQuietWait.count() == 0)
         CheckReconnect();
 }
 
@@ -205,6 +230,8 @@ void TComThread::PeriodicWork() {
     const bool read = ReadNextCollectionItem();
     const bool wrote = WriteNextClosedCollection();
     if (!read && !wrote) {
+        if (!KeepAliveDue())
+            return;
         RefreshNextTargetInfo();
         PollNextTerminal();
         return;
@@ -227,6 +254,16 @@ void TComThread::PollNextTerminal() {
     const auto record = FTargets.NextRecord(FRefreshTerminalCnt);
     if (record && record->second && TargetInfoOk(record->first))
         TerminalExchange(record->first, nullptr);
+}
+
+bool TComThread::KeepAliveDue() {
+    const auto now = FClock->Now();
+    if (now < FNextKeepAlive) {
+        FQuietWait = std::max(1ms, std::chrono::ceil<std::chrono::milliseconds>(FNextKeepAlive - now));
+        return false;
+    }
+    FNextKeepAlive = now + kKeepAliveInterval;
+    return true;
 }
 
 void TComThread::IdleWait() {

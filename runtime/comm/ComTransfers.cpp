@@ -1,6 +1,7 @@
 // The transfer operations on the thread's protocol instance. Each follows one pattern:
 // no protocol bound -> false; trace line when communication logging is on; the call;
-// AfterProtocolCall (slow-down); the record's communication result.
+// AfterProtocolCall (slow-down). Transfers() makes the attempts of one operation and then
+// sets the record's communication result.
 #include <algorithm>
 
 #include "Clock.h"
@@ -14,6 +15,13 @@ using ComMessages::AddressText;
 using ComMessages::HexDump;
 
 namespace {
+// The longest error delay waited here; a setting beyond it is taken as this.
+constexpr uint64_t kLongestErrorDelayMs = 60000;
+// Steps of a pause that ends early when the thread is asked to stop.
+constexpr auto kStopCheck = std::chrono::milliseconds(20);
+// Between two questions for the target info while a unit restarts.
+constexpr auto kRestartPoll = std::chrono::milliseconds(50);
+
 std::string Trace(const std::string& AWhat, size_t ACount, uint32_t AAddress) {
     return AWhat + ": " + std::to_string(ACount) + " bytes at address " + AddressText(AAddress);
 }
@@ -31,9 +39,10 @@ bool TComThread::LogCommunicationOn(int32_t ASystemID) {
     return on;
 }
 
+// A slow-down only where the profile asks for one: the line itself paces the transfers.
 void TComThread::AfterProtocolCall() {
     FProtocolCalled = true;
-    Pause(std::max(ProfileOf(0).ThreadSlowDown, 1));
+    Pause(ProfileOf(0).ThreadSlowDown);
 }
 
 void TComThread::Pause(int AMilliseconds) {
@@ -41,15 +50,40 @@ void TComThread::Pause(int AMilliseconds) {
         FClock->Sleep(std::chrono::milliseconds(AMilliseconds));
 }
 
-TComError TComThread::Transfer(int32_t ASystemID, const std::function<bool()>& ACall) {
-    if (!FProtocol) {
-        SetTargetComResult(ASystemID, false);
-        return TComError::ceNoProtocol;
+void TComThread::PauseUnlessStopped(std::chrono::milliseconds ADuration) {
+    while (ADuration.count() > 0 && !StopRequested()) {
+        const auto step = std::min(ADuration, kStopCheck);
+        FClock->Sleep(step);
+        ADuration -= step;
     }
+}
+
+TComError TComThread::Transfer(const std::function<bool()>& ACall) {
+    if (!FProtocol)
+        return TComError::ceNoProtocol;
     const bool result = ACall();
     AfterProtocolCall();
-    SetTargetComResult(ASystemID, result);
-    return result ? TComError::ceNone : TComError::ceTransfer;
+    if (result)
+        return TComError::ceNone;
+    return FProtocol->ConnectionStatus(Handle()) ? TComError::ceTransfer : TComError::ceLinkLost;
+}
+
+TComError TComThread::Transfers(int32_t ASystemID, int32_t AAttempts,
+                                const std::function<TComError()>& ATransfer, bool AErrorWait) {
+    TComError result = TComError::ceNoAttempt;
+    for (int32_t i = 0; i < AAttempts && ComShouldRetry(result) && !(i > 0 && StopRequested()); ++i)
+        result = ATransfer();
+    SetTargetComResult(ASystemID, result == TComError::ceNone);
+    if (result == TComError::ceTransfer && AErrorWait)
+        ErrorWait();
+    return result;
+}
+
+void TComThread::ErrorWait() {
+    if (!FProtocol || !FCallerErrorDelay)
+        return;
+    const uint64_t ms = std::min(FProtocol->PropGet(Handle(), ppErrorDelay), kLongestErrorDelayMs);
+    PauseUnlessStopped(std::chrono::milliseconds(ms));
 }
 
 void TComThread::SetBaseAddress(int32_t ASystemID) {
@@ -58,7 +92,7 @@ void TComThread::SetBaseAddress(int32_t ASystemID) {
 }
 
 TComError TComThread::ProtocolDataRead(int32_t ASystemID, uint32_t AAddress, TBytes& ABuffer) {
-    return Transfer(ASystemID, [&] {
+    return Transfer([&] {
         SetBaseAddress(ASystemID);
         if (LogCommunicationOn(ASystemID))
             SyncLog(lgNote, Trace("Reading data", ABuffer.size(), AAddress));
@@ -69,7 +103,7 @@ TComError TComThread::ProtocolDataRead(int32_t ASystemID, uint32_t AAddress, TBy
 
 TComError TComThread::ProtocolDataWrite(int32_t ASystemID, uint32_t AAddress, bool ACheckReply,
                                         std::span<const uint8_t> AData) {
-    return Transfer(ASystemID, [&] {
+    return Transfer([&] {
         SetBaseAddress(ASystemID);
         if (LogCommunicationOn(ASystemID))
             SyncLog(lgNote, Trace("Writing data", AData.size(), AAddress) + ", data: " + HexDump(AData));
@@ -79,7 +113,7 @@ TComError TComThread::ProtocolDataWrite(int32_t ASystemID, uint32_t AAddress, bo
 }
 
 TComError TComThread::ProtocolDownload(int32_t ASystemID, uint32_t AAddress, std::span<const uint8_t> AData) {
-    return Transfer(ASystemID, [&] {
+    return Transfer([&] {
         if (LogCommunicationOn(ASystemID))
             SyncLog(lgNote, Trace("Downloading application data", AData.size(), AAddress) +
                                 ", data: " + HexDump(AData));
@@ -89,7 +123,7 @@ TComError TComThread::ProtocolDownload(int32_t ASystemID, uint32_t AAddress, std
 }
 
 TComError TComThread::ProtocolUpload(int32_t ASystemID, uint32_t AAddress, std::span<uint8_t> ABuffer) {
-    return Transfer(ASystemID, [&] {
+    return Transfer([&] {
         if (LogCommunicationOn(ASystemID))
             SyncLog(lgNote, Trace("Uploading data", ABuffer.size(), AAddress));
         return FProtocol->Upload(Handle(), ASystemID, AAddress, ABuffer.data(),
@@ -100,39 +134,48 @@ TComError TComThread::ProtocolUpload(int32_t ASystemID, uint32_t AAddress, std::
 // The trace shows the user name only: a password never reaches a log.
 bool TComThread::ProtocolLogin(int32_t ASystemID, const std::string& AUsername,
                                const std::string& APassword) {
-    return Transfer(ASystemID, [&] {
-               if (LogCommunicationOn(ASystemID))
-                   SyncLog(lgInfo, "Login to target, username: " + AUsername);
-               return FProtocol->Login(Handle(), ASystemID, AUsername, APassword);
+    return Transfers(ASystemID, 1, [&] {
+               return Transfer([&] {
+                   if (LogCommunicationOn(ASystemID))
+                       SyncLog(lgInfo, "Login to target, username: " + AUsername);
+                   return FProtocol->Login(Handle(), ASystemID, AUsername, APassword);
+               });
            }) == TComError::ceNone;
 }
 
+// A reset is sent once: a second one could restart the unit twice. When its answer got lost
+// on the line, the unit's info after the restart tells whether it happened.
+TComError TComThread::SendRestart(int32_t ASystemID, bool ABootloader) {
+    return Transfers(
+        ASystemID, 1,
+        [&] {
+            return Transfer([&] {
+                if (LogCommunicationOn(ASystemID))
+                    SyncLog(lgNote, ABootloader ? "Performing reset to bootloader" : "Performing reset");
+                return ABootloader ? FProtocol->BootMode(Handle(), ASystemID)
+                                   : FProtocol->Reset(Handle(), ASystemID);
+            });
+        },
+        false);
+}
+
 bool TComThread::ProtocolReset(int32_t ASystemID) {
-    const bool result = Transfer(ASystemID, [&] {
-                            if (LogCommunicationOn(ASystemID))
-                                SyncLog(lgNote, "Performing reset");
-                            return FProtocol->Reset(Handle(), ASystemID);
-                        }) == TComError::ceNone;
-    if (result) {
-        TerminalExchange(ASystemID, nullptr);
-        ResetWait();
-        SetTargetMode(ASystemID, tmApplication);
-        ForgetLogin(ASystemID);
+    const bool wasBootloader = ActiveTargetMode(ASystemID) == tmBootloader;
+    const TComError sent = SendRestart(ASystemID, false);
+    if (sent != TComError::ceNone && sent != TComError::ceTransfer)
+        return false;
+    SetTargetMode(ASystemID, tmApplication);
+    ForgetLogin(ASystemID);
+    if (!AwaitRestart(ASystemID))
         QueryTargetInfo(ASystemID, true);
-    }
-    return result;
+    TerminalExchange(ASystemID, nullptr);
+    return sent == TComError::ceNone || (wasBootloader && RestartedInto(ASystemID, true));
 }
 
 bool TComThread::ProtocolBootMode(int32_t ASystemID) {
-    const bool result = Transfer(ASystemID, [&] {
-                            if (LogCommunicationOn(ASystemID))
-                                SyncLog(lgNote, "Performing reset to bootloader");
-                            return FProtocol->BootMode(Handle(), ASystemID);
-                        }) == TComError::ceNone;
-    if (!result)
+    const TComError sent = SendRestart(ASystemID, true);
+    if (sent != TComError::ceNone && sent != TComError::ceTransfer)
         return false;
-    TerminalExchange(ASystemID, nullptr);
-    ResetWait();
     if (ASystemID == 0 && FProtocol) {
         FProtocol->Disconnect(Handle());
         AfterProtocolCall();
@@ -141,13 +184,21 @@ bool TComThread::ProtocolBootMode(int32_t ASystemID) {
     }
     SetTargetMode(ASystemID, tmBootloader);
     ForgetLogin(ASystemID);
-    const int32_t attempts = ProfileOf(ASystemID).ReadRetryCount;
-    for (int32_t i = 0; i < attempts; ++i)
-        if (QueryTargetInfo(ASystemID, true))
-            break;
-    const bool stillApplication = FTargets.With(
-        ASystemID, [](TTargetSystem& t) { return t.FTargetValid && (t.FFeatures & tfApplication); });
-    return !stillApplication;
+    if (!AwaitRestart(ASystemID))
+        QueryTargetInfo(ASystemID, true);
+    TerminalExchange(ASystemID, nullptr);
+    if (RestartedInto(ASystemID, false))
+        return true;
+    // Acknowledged: refused only when the unit says it still runs its application.
+    return sent == TComError::ceNone && !FTargets.With(ASystemID, [](TTargetSystem& t) {
+        return t.FTargetValid && (t.FFeatures & tfApplication);
+    });
+}
+
+bool TComThread::RestartedInto(int32_t ASystemID, bool AApplication) {
+    return FTargets.With(ASystemID, [&](TTargetSystem& t) {
+        return t.FTargetInfoRead && t.FTargetValid && ((t.FFeatures & tfApplication) != 0) == AApplication;
+    });
 }
 
 bool TComThread::TerminalExchange(int32_t ASystemID, const std::string* AInput) {
@@ -163,8 +214,12 @@ bool TComThread::TerminalExchange(int32_t ASystemID, const std::string* AInput) 
         SyncLog(lgNote, "Terminal query, data to send: " + std::to_string(input.size()) +
                             " bytes, data: " + HexDump(input));
     TBytes output;
-    const bool result = FProtocol->Terminal(Handle(), ASystemID, raw, input, output);
-    AfterProtocolCall();
+    // A poll is asked again on a flaky line; input is sent once, as it was typed.
+    const int32_t attempts = AInput || raw ? 1 : ProfileOf(ASystemID).ReadRetryCount;
+    const bool result =
+        Transfers(ASystemID, attempts, [&] {
+            return Transfer([&] { return FProtocol->Terminal(Handle(), ASystemID, raw, input, output); });
+        }) == TComError::ceNone;
     if (result) {
         {
             std::lock_guard lock(FResultSync);
@@ -172,22 +227,35 @@ bool TComThread::TerminalExchange(int32_t ASystemID, const std::string* AInput) 
         }
         SyncCommand(ASystemID, ccTerminal, 0);
     }
-    SetTargetComResult(ASystemID, result);
     return result;
 }
 
-void TComThread::ResetWait() {
+// The reset delay is the longest the unit may take, not a fixed wait: the download or the
+// reading goes on as soon as the unit answers again.
+bool TComThread::AwaitRestart(int32_t ASystemID) {
     if (!FProtocol)
-        return;
-    const uint64_t seconds = FProtocol->PropGet(Handle(), ppResetDelay);
-    if (seconds == 0)
-        return;
-    const int32_t steps = static_cast<int32_t>(std::min<uint64_t>(seconds, 3600) * 10);
+        return false;
+    const uint64_t seconds = std::min<uint64_t>(FProtocol->PropGet(Handle(), ppResetDelay), 3600);
+    const auto start = FClock->Now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    const auto steps = static_cast<int32_t>(seconds * 10);
     const std::string id = NewIdentifier();
-    SyncProgress(id, peStart, ComMessages::Text("cominf_reset_wait"), steps);
-    for (int32_t i = 1; i < steps && !FAbortCommand; ++i) {
-        Pause(100);
-        SyncProgress(id, peAdvance, std::string(), i);
+    if (steps > 0)
+        SyncProgress(id, peStart, ComMessages::Text("cominf_reset_wait"), steps);
+    bool answered = false;
+    for (;;) {
+        answered = QueryTargetInfo(ASystemID, false, 1, false);
+        if (answered || StopRequested() || FClock->Now() >= deadline)
+            break;
+        PauseUnlessStopped(kRestartPoll);
+        if (steps > 0) {
+            const auto tenths =
+                std::chrono::duration_cast<std::chrono::milliseconds>(FClock->Now() - start).count() / 100;
+            SyncProgress(id, peAdvance, std::string(),
+                         static_cast<int32_t>(std::min<int64_t>(tenths, steps - 1)));
+        }
     }
-    SyncProgress(id, peStop, std::string(), 0);
+    if (steps > 0)
+        SyncProgress(id, peStop, std::string(), 0);
+    return answered;
 }

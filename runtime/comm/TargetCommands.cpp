@@ -30,7 +30,7 @@ void TComThread::CmdRead(const TAddressCountParams& AParams) {
     if (AParams.Value() <= 0)
         return;
     TBytes buffer(static_cast<size_t>(AParams.Value()));
-    const bool ok = ComRetry(ProfileOf(system).ReadRetryCount, [&] {
+    const bool ok = Transfers(system, ProfileOf(system).ReadRetryCount, [&] {
                         return ProtocolDataRead(system, AParams.Address(), buffer);
                     }) == TComError::ceNone;
     const std::string address = ComMessages::AddressText(AParams.Address());
@@ -53,7 +53,7 @@ void TComThread::CmdWrite(TAddressParams& AParams, bool ACheckReply) {
     const bool masked = std::any_of(mask.begin(), mask.end(), [](uint8_t b) { return b != 0xFF; });
     TBytes& data = AParams.Data();
     const bool ok =
-        ComRetry(ProfileOf(system).WriteRetryCount, [&] {
+        Transfers(system, ProfileOf(system).WriteRetryCount, [&] {
             TComError result = TComError::ceNone;
             if (masked) {
                 TBytes current(data.size());
@@ -171,7 +171,7 @@ bool TComThread::UploadDebugInfoFromTarget(int32_t ASystemID, TBytes& AData) {
     bool ok = true;
     while (ok && done < count && !FAbortCommand) {
         const size_t length = std::min<size_t>(static_cast<size_t>(chunk), size - offset);
-        ok = ComRetry(attempts, [&] {
+        ok = Transfers(ASystemID, attempts, [&] {
                  const TComError result =
                      ProtocolUpload(ASystemID, address, std::span<uint8_t>(buffer.data() + offset, length));
                  FIdle = !FProtocolCalled;

@@ -1,9 +1,13 @@
 // The serial driver plug-in through its real exports, against a pseudo-terminal peer.
+#include "AdapterLatency.h"
 #include "PluginDriver.h"
 #include "PtyPeer.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,11 +42,11 @@ std::string Document(const std::string& AChildren) {
            "</serial_driver_configuration>";
 }
 
-std::string LineDocument(const std::string& APort, int AReadTimeout = 300) {
+std::string LineDocument(const std::string& APort, int AReadTimeout = 300, int AInterByteTimeout = 50) {
     return Document("<port>" + APort + "</port><baud_rate>12</baud_rate><data_bits>1</data_bits>" +
                     "<stop_bits>0</stop_bits><parity>0</parity><read_timeout>" +
-                    std::to_string(AReadTimeout) +
-                    "</read_timeout><inter_byte_timeout>50</inter_byte_timeout>");
+                    std::to_string(AReadTimeout) + "</read_timeout><inter_byte_timeout>" +
+                    std::to_string(AInterByteTimeout) + "</inter_byte_timeout>");
 }
 
 // The value of one element in a saved document, "" when absent.
@@ -81,9 +85,10 @@ protected:
         FHandles.push_back(handle);
         return handle;
     }
-    TPlgHandle ConnectTo(TPtyPeer& APeer, int AReadTimeout = 300) {
+    TPlgHandle ConnectTo(TPtyPeer& APeer, int AReadTimeout = 300, int AInterByteTimeout = 50) {
         const TPlgHandle handle = OpenInstance();
-        EXPECT_TRUE(FDriver->PropLoad(handle, LineDocument(APeer.SlavePath(), AReadTimeout)));
+        EXPECT_TRUE(
+            FDriver->PropLoad(handle, LineDocument(APeer.SlavePath(), AReadTimeout, AInterByteTimeout)));
         EXPECT_TRUE(FDriver->Connect(handle));
         return handle;
     }
@@ -197,7 +202,7 @@ TEST_F(DrvCom, SendsAndReceivesExactCounts) {
     EXPECT_TRUE(Receive(handle, 0, ok).empty());
     EXPECT_TRUE(ok);
     peer.Write({0x41, 0x42, 0x43});
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(peer.WaitPending(3));
     EXPECT_EQ(Receive(handle, 0, ok), (std::vector<uint8_t>{0x41, 0x42, 0x43}));
     EXPECT_TRUE(ok);
 }
@@ -246,6 +251,57 @@ TEST_F(DrvCom, PacedReplyArrivesWholeAndAStoppedOneFails) {
     }
 }
 
+// A USB adapter passes received bytes on when its latency timer runs out (16 ms by
+// default), so a reply comes in bursts that far apart; with the configurator's 5 ms
+// inter-byte time-out on a loaded host it must still arrive whole.
+TEST_F(DrvCom, ReplyInLateBurstsArrivesWhole) {
+    TPtyPeer peer;
+    const TPlgHandle handle = ConnectTo(peer, 300, 5);
+    std::vector<uint8_t> reply(64);
+    for (size_t i = 0; i < reply.size(); ++i)
+        reply[i] = static_cast<uint8_t>(i * 3 + 1);
+    std::thread sender([&] {
+        for (size_t offset = 0; offset < reply.size(); offset += 16) {
+            if (offset > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            peer.Write(std::vector<uint8_t>(reply.begin() + static_cast<std::ptrdiff_t>(offset),
+                                            reply.begin() + static_cast<std::ptrdiff_t>(offset + 16)));
+        }
+    });
+    bool ok = false;
+    const std::vector<uint8_t> received = Receive(handle, static_cast<int32_t>(reply.size()), ok);
+    sender.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(received, reply);
+}
+
+// The rates after the configurator's thirteen: old settings keep their meaning.
+TEST_F(DrvCom, FasterBaudRatesFollowTheOldIndexes) {
+    TPtyPeer peer;
+    for (const auto& [index, text] : std::vector<std::pair<int, std::string>>{
+             {12, "115200 Bd"}, {13, "230400 Bd"}, {14, "460800 Bd"}, {15, "921600 Bd"}}) {
+        const TPlgHandle handle = OpenInstance();
+        ASSERT_TRUE(FDriver->PropLoad(handle, LineDocument(peer.SlavePath())));
+        ASSERT_TRUE(
+            FDriver->PropLoad(handle, Document("<baud_rate>" + std::to_string(index) + "</baud_rate>")));
+        EXPECT_EQ(FDriver->ConnectionDescription(handle), peer.SlavePath() + " (" + text + ")");
+        EXPECT_TRUE(FDriver->Connect(handle)) << text;
+        FDriver->Disconnect(handle);
+    }
+}
+
+// The protocol drains a broken reply until the line has been quiet this long.
+TEST_F(DrvCom, QuietTimeCoversTwoCharactersOnTheOpenLine) {
+    TPtyPeer peer;
+    const TPlgHandle handle = OpenInstance();
+    EXPECT_EQ(FDriver->PropGet(handle, dpQuietTime), 0u);
+    ASSERT_TRUE(FDriver->PropLoad(handle, LineDocument(peer.SlavePath())));
+    ASSERT_TRUE(FDriver->Connect(handle));
+    const uint64_t quiet = FDriver->PropGet(handle, dpQuietTime);
+    EXPECT_GE(quiet, 2u * 1000000u * 10u / 115200u);
+    EXPECT_LT(quiet, 50000u);
+}
+
 TEST_F(DrvCom, VanishedLineFailsAtOnceWithAClearText) {
     auto peer = std::make_unique<TPtyPeer>();
     const TPlgHandle handle = ConnectTo(*peer, 10000);
@@ -279,11 +335,14 @@ TEST_F(DrvCom, ConnectFailuresAreLoggedInWords) {
 
 TEST_F(DrvCom, BadSettingIndexIsRefusedAtConnect) {
     TPtyPeer peer;
-    const TPlgHandle handle = OpenInstance();
-    ASSERT_TRUE(FDriver->PropLoad(handle, LineDocument(peer.SlavePath())));
-    ASSERT_TRUE(FDriver->PropLoad(handle, Document("<baud_rate>-1</baud_rate>")));
-    EXPECT_FALSE(FDriver->Connect(handle));
-    EXPECT_TRUE(Logged("no baud rate selected"));
+    for (const int index : {-1, 16}) { // 16: one past the fastest rate
+        const TPlgHandle handle = OpenInstance();
+        ASSERT_TRUE(FDriver->PropLoad(handle, LineDocument(peer.SlavePath())));
+        ASSERT_TRUE(
+            FDriver->PropLoad(handle, Document("<baud_rate>" + std::to_string(index) + "</baud_rate>")));
+        EXPECT_FALSE(FDriver->Connect(handle));
+        EXPECT_TRUE(Logged("no baud rate selected (index " + std::to_string(index) + ")"));
+    }
 }
 
 TEST_F(DrvCom, ResetDelayComesFromTheSettingsAtConnect) {
@@ -337,6 +396,53 @@ TEST(PluginDriver, BytesClaimedWithoutABufferAreAFailure) {
         int32_t count = wanted;
         EXPECT_FALSE(driver->DataReceive(handle, data, count)) << wanted;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A sysfs tree and device folder of our own, as the kernel lays them out for USB adapters.
+class AdapterLatencyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        FRoot = std::filesystem::temp_directory_path() / ("drvcom-sysfs-" + std::to_string(getpid()));
+        std::filesystem::create_directories(FRoot / "dev/serial/by-id");
+        for (const char* name : {"ttyUSB7", "ttyACM0", "ttyUSB9", "ttyUSB8"})
+            std::ofstream(FRoot / "dev" / name).put('\n');
+        std::filesystem::create_symlink("../../ttyUSB7", FRoot / "dev/serial/by-id/usb-adapter-if00");
+        Timer("ttyUSB7", "16\n");
+        Timer("ttyUSB9", "1000\n");
+        Timer("ttyUSB8", "fast\n");
+    }
+    void TearDown() override { std::filesystem::remove_all(FRoot); }
+
+    void Timer(const std::string& ADevice, const std::string& AText) {
+        const auto folder = FRoot / "sys/class/tty" / ADevice / "device";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "latency_timer") << AText;
+    }
+    std::chrono::milliseconds Latency(const std::string& ADevice) {
+        return AdapterLatency((FRoot / "dev" / ADevice).string(), (FRoot / "sys").string());
+    }
+
+    std::filesystem::path FRoot;
+};
+
+TEST_F(AdapterLatencyTest, ReadFromSysfsThroughLinksAndBounded) {
+    const struct {
+        const char* Device;
+        int Ms;
+    } cases[] = {
+        {"serial/by-id/usb-adapter-if00", 16}, // a link resolves to the adapter
+        {"ttyUSB7", 16},
+        {"ttyACM0", 0},   // no latency timer
+        {"ttyUSB9", 255}, // the kernel's largest
+        {"ttyUSB8", 0},   // not a number
+        {"ttyUSB5", 0},   // no such port
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Latency(c.Device).count(), c.Ms) << c.Device;
 }
 
 } // namespace

@@ -135,6 +135,30 @@ protected:
             APredicate, [&] { Rt.PXProjectGroupIPXProjectGroupRunPeriodic(Group); }, ATimeout, 10ms);
     }
 
+    static std::vector<uint8_t> RandomImage(size_t ASize, unsigned ASeed) {
+        std::vector<uint8_t> image(ASize);
+        std::mt19937 random(ASeed);
+        for (auto& b : image)
+            b = static_cast<uint8_t>(random());
+        return image;
+    }
+
+    // Downloads AQmf; whether the download ended (done or failed) in time.
+    bool DownloadEnds(const std::string& AQmf) {
+        return Rt.PXProjectIPXProjectCmdDownload(Project, AQmf.c_str()) &&
+               Pump([&] { return Has("download "); }, 180s);
+    }
+
+    // The image the simulator dumped when it restarted into the application; empty when none.
+    std::vector<uint8_t> Dumped(const std::string& ADump) {
+        if (!Pump([&] { return !ReadFile(ADump).empty(); }, 10s))
+            return {};
+        const std::string back = Folder.Path("back.bin");
+        EXPECT_EQ(std::system(("objcopy -I ihex -O binary " + ADump + " " + back).c_str()), 0);
+        const std::string bytes = ReadFile(back);
+        return {bytes.begin(), bytes.end()};
+    }
+
     bool Has(const std::string& AEvent) const { return Index(AEvent) >= 0; }
     // Position of the first event starting with APrefix, -1 when none.
     int Index(const std::string& APrefix) const {
@@ -168,13 +192,9 @@ TEST_F(DownloadEndToEnd, FirmwareArrivesInTheUnitByteForByte) {
     AddPlugins(sim.SlavePath());
     Connect();
 
-    std::vector<uint8_t> image(1500);
-    std::mt19937 random(11);
-    for (auto& b : image)
-        b = static_cast<uint8_t>(random());
+    const std::vector<uint8_t> image = RandomImage(1500, 11);
     const std::string qmf = MakeQmf(image, 0x4000);
-    ASSERT_TRUE(Rt.PXProjectIPXProjectCmdDownload(Project, qmf.c_str()));
-    ASSERT_TRUE(Pump([&] { return Has("download "); }, 120s)) << Joined(Events);
+    ASSERT_TRUE(DownloadEnds(qmf)) << Joined(Events);
     EXPECT_TRUE(Has("download 0")) << Joined(Events);
 
     // Six segments of at most 256 bytes: start with the count, an advance per segment, stop.
@@ -197,11 +217,7 @@ TEST_F(DownloadEndToEnd, FirmwareArrivesInTheUnitByteForByte) {
     }
 
     // The simulator writes its dump when it restarts into the application.
-    ASSERT_TRUE(Pump([&] { return !ReadFile(dump).empty(); }, 10s));
-    const std::string back = Folder.Path("back.bin");
-    ASSERT_EQ(std::system(("objcopy -I ihex -O binary " + dump + " " + back).c_str()), 0);
-    const std::string bytes = ReadFile(back);
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), image);
+    EXPECT_EQ(Dumped(dump), image);
 }
 
 TEST_F(DownloadEndToEnd, CorruptRecordIsADecodeErrorWithoutBootloaderEntry) {
@@ -224,6 +240,25 @@ TEST_F(DownloadEndToEnd, CorruptRecordIsADecodeErrorWithoutBootloaderEntry) {
     EXPECT_NE(all.find("line 3: record checksum is wrong"), std::string::npos) << all;
     EXPECT_EQ(all.find("Entering bootloader"), std::string::npos) << all;
     EXPECT_EQ(Index("progress "), -1) << all;
+}
+
+// Over a line that damages 5 % and loses 2 % of the replies the download retries what
+// failed; it ends with the image in the unit byte for byte, or with a failure in words, never
+// with a wrong image reported as written.
+TEST_F(DownloadEndToEnd, OverAFlakyLineTheImageIsRightOrTheFailureIsSaid) {
+    const std::string dump = Folder.Path("dump.hex");
+    TSimRunner sim({"--fw-dump", dump, "--reset-ms", "100", "--corrupt-rate", "0.05", "--drop-rate", "0.02",
+                    "--seed", "23"});
+    AddPlugins(sim.SlavePath());
+    Connect();
+
+    const std::vector<uint8_t> image = RandomImage(6000, 5);
+    ASSERT_TRUE(DownloadEnds(MakeQmf(image, 0x4000))) << Joined(Events);
+    if (!Has("download 0")) {
+        EXPECT_NE(Joined(Events).find("Kernel error"), std::string::npos) << Joined(Events);
+        return;
+    }
+    EXPECT_EQ(Dumped(dump), image);
 }
 
 } // namespace

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "../support/WaitUntil.h"
 #include "PxRuntimeApi.h"
 #include "SharedLibrary.h"
-#include "../support/WaitUntil.h"
 
 // The exports a host needs, bound by name from the real library.
 class TRuntimeExports {
@@ -53,6 +53,7 @@ public:
     PX_HOST_FN(SetPXProjectGroupIPXProjectGroupEventsOnCmdWrite);
     PX_HOST_FN(SetPXProjectGroupIPXProjectGroupEventsOnCmdWriteAndWait);
     PX_HOST_FN(SetPXProjectGroupIPXProjectGroupEventsOnCmdWriteAllParams);
+    PX_HOST_FN(SetPXProjectGroupIPXProjectGroupEventsOnCmdDownload);
     PX_HOST_FN(SetPXProjectGroupIPXProjectGroupEventsOnError);
     PX_HOST_FN(SetPXProjectGroupIPXProjectGroupEventsOnProgress);
     PX_HOST_FN(SetPXProjectGroupIPXProjectGroupEventsOnItemUpdate);
@@ -66,6 +67,7 @@ public:
     PX_HOST_FN(PXProjectIPXProjectCmdResetToBoot);
     PX_HOST_FN(PXProjectIPXProjectCmdUploadDebugInfo);
     PX_HOST_FN(PXProjectIPXProjectCmdWriteAllParams);
+    PX_HOST_FN(PXProjectIPXProjectCmdDownload);
     PX_HOST_FN(PXProjectGetIPXProjectConnectionStatus);
     PX_HOST_FN(PXProjectSetIPXProjectDirectory);
     PX_HOST_FN(PXProjectGetIPXProjectDrivers);
@@ -141,6 +143,7 @@ public:
         Rt.SetPXProjectGroupIPXProjectGroupEventsOnCmdWrite(Group, sink, &OnCommand<hcWrite>);
         Rt.SetPXProjectGroupIPXProjectGroupEventsOnCmdWriteAndWait(Group, sink, &OnCommand<hcWriteAndWait>);
         Rt.SetPXProjectGroupIPXProjectGroupEventsOnCmdWriteAllParams(Group, sink, &OnCommand<hcWriteAll>);
+        Rt.SetPXProjectGroupIPXProjectGroupEventsOnCmdDownload(Group, sink, &OnCommand<hcDownload>);
         Rt.SetPXProjectGroupIPXProjectGroupEventsOnCmdRead(Group, sink, &OnRead);
         Rt.SetPXProjectGroupIPXProjectGroupEventsOnError(Group, sink, &OnError);
         Rt.SetPXProjectGroupIPXProjectGroupEventsOnProgress(Group, sink, &OnProgress);
@@ -344,7 +347,8 @@ private:
         hcDebugInfo,
         hcWrite,
         hcWriteAndWait,
-        hcWriteAll
+        hcWriteAll,
+        hcDownload
     };
 
     static void Check(TPXResult AResult, const char* AWhat) {
@@ -377,8 +381,9 @@ private:
 
     template <TCommand C>
     static uint8_t OnCommand(IPXProjectGroupEvents ASink, IPXProject, TPXRetCode ACode) {
-        static const char* const names[] = {"connect",   "disconnect", "info",         "reset",   "boot",
-                                            "debuginfo", "write",      "writeandwait", "writeall"};
+        static const char* const names[] = {"connect",  "disconnect", "info",  "reset",
+                                            "boot",     "debuginfo",  "write", "writeandwait",
+                                            "writeall", "download"};
         return Guarded(
             [&] { Of(ASink).Events.push_back(std::string(names[C]) + " " + std::to_string(ACode)); });
     }

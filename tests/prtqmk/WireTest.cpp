@@ -3,6 +3,7 @@
 #include "PrtQmkLib.h"
 #include "PtyPeer.h"
 #include "TargetInfo.h"
+#include "WaitUntil.h"
 
 #include <atomic>
 #include <cstdio>
@@ -35,15 +36,6 @@ protected:
     }
 
     std::string Description() { return FromPluginText(FLib.GetConnectionDescription(FHandle)); }
-
-    // Reads and drops what the peer sent beyond the last reply (raw terminal polls).
-    void DropPendingInput() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        const uint8_t* out = nullptr;
-        uint32_t count = 0;
-        while (FLib.Terminal(FHandle, 0, 1, nullptr, 0, &out, &count) && count > 0) {
-        }
-    }
 
     TPrtQmkLib FLib;
     TPtyPeer FPeer;
@@ -262,6 +254,8 @@ TEST_F(PrtQmkWire, ReplyFaultsFailWithTheirTexts) {
     cases.push_back({"wrong reply code", WithCrc({0xB2, 0x12, 0x34}), lWarning,
                      "Protocol error: Bad response while performing \"read\" command!"});
     Start();
+    // Each failure drains what is left of the broken reply, so the next case starts clean.
+    ASSERT_TRUE(FLib.PropSet(FHandle, ppCallerErrorDelay, 1));
     cases.push_back({"short reply",
                      {0xB1, 0x12},
                      lWarning,
@@ -274,7 +268,6 @@ TEST_F(PrtQmkWire, ReplyFaultsFailWithTheirTexts) {
         EXPECT_FALSE(FLib.DataRead(FHandle, 0, 0x100, data, 2));
         FPeer.Finish();
         EXPECT_TRUE(TLogCapture::Has(c.Type, c.Text));
-        DropPendingInput(); // what is left of a broken reply
     }
 }
 
@@ -288,6 +281,34 @@ TEST_F(PrtQmkWire, ResetWaitsForTheAnswerOnlyWhenTheDriverSaysTheUnitGivesOne) {
     FPeer.Run({Step(WithCrc({0xF7, 0x37, 0x00}), {})});
     EXPECT_TRUE(FLib.BootMode(FHandle, 0));
     FPeer.Finish();
+}
+
+// Left to the caller, a failure costs no error delay here: the rest of the broken reply,
+// still trickling in, is drained until the line is quiet, and the next request is answered
+// cleanly.
+TEST_F(PrtQmkWire, CallerErrorDelayDrainsTheLineInsteadOfSleeping) {
+    Start();
+    ASSERT_TRUE(FLib.PropLoad(FHandle, ProtocolSettings("<error_delay>3000</error_delay>").c_str()));
+    EXPECT_EQ(FLib.PropGet(FHandle, ppErrorDelay), 3000u);
+    ASSERT_TRUE(FLib.PropSet(FHandle, ppCallerErrorDelay, 1));
+    const TBytes request = WithCrc({0xF1, 0x02, 0x00, 0x00, 0x01, 0x00, 0x00});
+    FPeer.Run({Step(request, {0xB2})}); // a damaged reply code; its tail follows
+    std::thread tail([&] {
+        FPeer.Finish();
+        for (int i = 0; i < 10; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            FPeer.Write({0x12, 0x34});
+        }
+    });
+    uint8_t data[2] = {};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(FLib.DataRead(FHandle, 0, 0x100, data, 2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    tail.join();
+    FPeer.Run({Step(request, WithCrc({0xB1, 0x56, 0x78}))});
+    EXPECT_TRUE(FLib.DataRead(FHandle, 0, 0x100, data, 2));
+    EXPECT_EQ(FPeer.Finish()[0], request);
+    EXPECT_EQ(TBytes(data, data + 2), (TBytes{0x56, 0x78}));
 }
 
 TEST_F(PrtQmkWire, LoginTooLongSendsNothing) {
@@ -359,11 +380,11 @@ TEST_F(PrtQmkWire, RawTerminalPassesBytesUnframed) {
     EXPECT_EQ(FPeer.Finish()[0], input);
     // The reply may still be on its way: poll until it is there.
     std::string output(reinterpret_cast<const char*>(out), count);
-    for (int i = 0; i < 50 && output.size() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(FLib.Terminal(FHandle, 0, 1, nullptr, 0, &out, &count));
-        output.append(reinterpret_cast<const char*>(out), count);
-    }
+    EXPECT_TRUE(WaitUntil([&] {
+        if (FLib.Terminal(FHandle, 0, 1, nullptr, 0, &out, &count))
+            output.append(reinterpret_cast<const char*>(out), count);
+        return output.size() >= 2;
+    }));
     EXPECT_EQ(output, "> ");
 }
 

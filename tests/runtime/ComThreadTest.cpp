@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "../e2e/SimExchangeLog.h"
 #include "../e2e/SimRunner.h"
 #include "PluginDriver.h"
 #include "WaitUntil.h"
@@ -339,21 +340,53 @@ public:
     std::atomic<int64_t> Slept{0};
 };
 
-// The driver's reset delay (2 s) is waited out in steps after a reset, with progress.
-TEST(ComThread, ResetWaitsTheDriversResetDelayOnTheThreadsClock) {
-    TVirtualClock clock;
+// The driver's reset delay is the longest a restart may take: the thread asks the unit for
+// its info meanwhile and goes on as soon as it answers.
+TEST(ComThread, RestartIsAwaitedByAskingTheUnitNotByTheResetDelay) {
     const auto resetDelay = [](TComProfile& p) {
         TPluginConfig& driver = *p.DriverConfigs().Items(0);
         std::string config = driver.Config();
-        config.replace(config.find("<reset_delay>0<"), 15, "<reset_delay>2<");
+        config.replace(config.find("<reset_delay>0<"), 15, "<reset_delay>30<");
         driver.SetConfig(config);
     };
-    TKernelRig rig({}, resetDelay, &clock);
+    TKernelRig rig({"--reset-ms", "300"}, resetDelay);
     ASSERT_TRUE(rig.Connect());
-    const int64_t before = clock.Slept;
-    EXPECT_EQ(rig.Run(ccReset, std::make_unique<TComCommandParams>(0), 20s), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(rig.Run(ccReset, std::make_unique<TComCommandParams>(0), 40s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
     EXPECT_TRUE(rig.Logged("Unit has been successfully reset."));
-    EXPECT_GE(clock.Slept - before, 1900); // 19 steps of 100 ms, plus the slow-downs
+    TTargetSystem info;
+    rig.Thread.SaveTargetSystem(0, info);
+    EXPECT_TRUE(info.FTargetInfoRead);
+}
+
+// When every attempt failed, the protocol's error delay is waited once, on the thread's
+// clock, after the profile's retries (five info requests here).
+TEST(ComThread, ErrorDelayFollowsUsedUpRetriesOnTheThreadsClock) {
+    TVirtualClock clock;
+    TTempFolder folder;
+    const std::string log = folder.Path("exchange.log");
+    TKernelRig rig({"--drop-rate", "1", "--log", log}, {}, &clock);
+    rig.Thread.SetCommand(ccConnect, std::make_unique<TComCommandParams>(0));
+    ASSERT_TRUE(rig.Pump([&] { return clock.Slept >= 1000; }, 20s));
+    EXPECT_GE(SimRequests(log, "target info").size(), 5u);
+}
+
+// Connected with nothing to read, the unit is asked about once a second (its target info,
+// and its terminal), and a lost unit is still noticed.
+TEST(ComThread, IdleLinkIsQuietAndStillNoticesALostUnit) {
+    TTempFolder folder;
+    const std::string log = folder.Path("exchange.log");
+    TKernelRig rig({"--log", log});
+    ASSERT_TRUE(rig.Connect());
+    const size_t before = SimLogLines(log).size();
+    rig.Pump([] { return false; }, 3s); // a window to count in
+    const size_t requests = SimLogLines(log).size() - before;
+    EXPECT_GE(requests, 2u);
+    EXPECT_LE(requests, 8u);
+    EXPECT_EQ(rig.Thread.TargetStatus(0), csConnected);
+    rig.Sim->Kill();
+    EXPECT_TRUE(rig.Pump([&] { return rig.Thread.TargetStatus(0) != csConnected; }, 3s));
 }
 
 TEST(ComThread, TerminalCommandStoresTheOutput) {
