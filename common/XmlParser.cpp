@@ -22,7 +22,8 @@ public:
                 pos = close + 1;
             } else {
                 const size_t next = std::min(AText.find('<', pos), AText.size());
-                Run(AText.substr(pos, next - pos));
+                const bool closes = next + 1 < AText.size() && AText[next + 1] == '/';
+                Run(AText.substr(pos, next - pos), closes);
                 pos = next;
             }
         }
@@ -56,7 +57,8 @@ private:
         return AList.Adopt(node);
     }
 
-    void Run(std::string_view ARun) {
+    // AClosing: the run is followed by a closing tag.
+    void Run(std::string_view ARun, bool AClosing) {
         if (!FCurrent) {
             if (ARun.find_first_not_of(kBlankChars) != std::string_view::npos)
                 throw EXmlParseError(kXmlErrValueOutsideTag);
@@ -76,9 +78,23 @@ private:
             FCurrent->FValue.assign(text);
             return;
         }
-        text = TrimChars(text, kBlankChars);
-        if (!text.empty())
+        ConfiguratorRun(text, AClosing && FCurrent->Children().Count() == 0);
+    }
+
+    // The whole text of an element without children is its value, blanks included, so what
+    // the writer wrote reads back the same; elsewhere runs are indentation and get trimmed.
+    // Zero bytes (which the writer never writes) are left out rather than losing the text.
+    void ConfiguratorRun(std::string_view AText, bool AWholeValue) {
+        const std::string_view text = AWholeValue ? AText : TrimChars(AText, kBlankChars);
+        if (text.empty())
+            return;
+        if (text.find('\0') == std::string_view::npos) {
             FCurrent->SetAsString(text);
+            return;
+        }
+        std::string withoutZeros(text);
+        std::erase(withoutZeros, '\0');
+        FCurrent->SetAsString(withoutZeros);
     }
 
     TXmlNodeList& FNodes;

@@ -538,6 +538,29 @@ TEST(XmlConfiguratorDialect, ParsingDifferences) {
     EXPECT_NE(self->FindChild("in/"), nullptr);
 }
 
+TEST(XmlConfiguratorDialect, LeafTextsKeepTheirBlanksAndLoseZeroBytes) {
+    const struct {
+        std::string Text;
+        std::string Value;
+    } cases[] = {
+        {"  Boiler\t\tX  ", "  Boiler\t\tX  "},
+        {"\t", "\t"},
+        {std::string("x\0A", 3), "xA"},
+        {std::string("\0", 1), ""},
+        {"a\r\nb", "ab"}, // line breaks are not part of a value in this dialect
+    };
+    for (const auto& c : cases) {
+        auto xml = Parse("<r>\r\n  <v>" + c.Text + "</v>\r\n</r>", TXmlDialect::Configurator);
+        EXPECT_EQ(xml->Root()->FindChild("v")->AsString(), c.Value) << c.Value;
+        EXPECT_EQ(xml->Root()->AsString(), ""); // indentation around children is no value
+    }
+    // What the writer writes reads back the same.
+    TXml written(TXmlDialect::Configurator);
+    written.Nodes().Add("r")->Children().Add("v")->SetAsString(" lead and trail ");
+    auto read = Parse(written.Text(), TXmlDialect::Configurator);
+    EXPECT_EQ(read->Root()->FindChild("v")->AsString(), " lead and trail ");
+}
+
 TEST(XmlConfiguratorDialect, ValuesAttributeAndFileRoundTrip) {
     TXml xml(TXmlDialect::Configurator);
     TXmlNode* root = xml.Nodes().Add("ferrino_settings");

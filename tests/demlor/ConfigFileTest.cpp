@@ -171,6 +171,20 @@ TEST_F(ConfigFile, SavedFilesAreWellFormedXml) {
     wellFormed("with control characters in a name");
 }
 
+TEST_F(ConfigFile, TextsWithBlanksRoundTrip) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(form.IsLoaded());
+    TDeviceMap& map = *form.DeviceMap();
+    const QString name = FHome.path() + "/blanks.dmr";
+    const QString desc = QStringLiteral(" Boiler\t\tX"); // trailing blanks are the field's padding
+    TextToItem(*map.FDItemDesc, desc);
+    ASSERT_EQ(ItemToText(*map.FDItemDesc), desc);
+    ASSERT_TRUE(form.Save(name));
+    form.SetDefaults();
+    ASSERT_TRUE(form.Load(name));
+    EXPECT_EQ(ItemToText(*map.FDItemDesc), desc);
+}
+
 // Numbers from a file reach an item only inside the limits of its field, or of its type.
 TEST_F(ConfigFile, LoadedNumbersAreClampedToTheItemLimits) {
     TMainForm& form = Start();
