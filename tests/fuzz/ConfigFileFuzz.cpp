@@ -1,0 +1,62 @@
+// Any file given to the configurator as a configuration (.dmr) loads, loads in part or is
+// refused; what it saves after loading one loads back without a warning and saves to the
+// same bytes. Runs on the real runtime module, as the configurator does.
+#include "ConfigFile.h"
+#include "DeviceMap.h"
+#include "px_rtl_caller.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct TFixture {
+    TFixture() {
+        if (!PxRtlBind(PX_FUZZ_RUNTIME))
+            std::abort();
+        List = std::make_unique<TPXDataItemList>();
+        Map = std::make_unique<TDeviceMap>(*List);
+        Map->CreateAll();
+    }
+    QString Path(const char* Name) const { return Dir.filePath(QLatin1String(Name)); }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TPXDataItemList> List;
+    std::unique_ptr<TDeviceMap> Map;
+};
+
+QByteArray SaveAndRead(const TFixture& F, const char* Name) {
+    const QString path = F.Path(Name);
+    QString error;
+    if (!SaveConfigFile(*F.Map, path, &error))
+        std::abort();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    return file.readAll();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+    static TFixture fixture;
+    const QString input = fixture.Path("input.dmr");
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(reinterpret_cast<const char*>(AData), static_cast<qint64>(ASize));
+    }
+    if (!LoadConfigFile(*fixture.Map, input).Ok)
+        return 0;
+    const QByteArray first = SaveAndRead(fixture, "first.dmr");
+    const TConfigLoadResult again = LoadConfigFile(*fixture.Map, fixture.Path("first.dmr"));
+    if (!again.Ok || !again.Warning.isEmpty() || !again.Ignored.isEmpty())
+        std::abort();
+    if (SaveAndRead(fixture, "second.dmr") != first)
+        std::abort();
+    return 0;
+}
