@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST(Clock, MilliSecondClockAndPreciseNowAdvanceTogether) {
     const int64_t startMs = MilliSecondClock();
     const TDateTime startNow = PreciseNow();
     EXPECT_NEAR(startNow, LocalNow(), 2.0 / 86400); // within two seconds of the wall clock
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(WaitUntil([&] { return MilliSecondClock() - startMs >= 30; }));
     const int64_t elapsedMs = MilliSecondClock() - startMs;
     const double elapsedNowMs = (PreciseNow() - startNow) * 86400000.0;
     EXPECT_GE(elapsedMs, 30);

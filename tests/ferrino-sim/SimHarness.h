@@ -7,8 +7,16 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "WaitUntil.h"
+
 using TBytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
+
+// Asks the simulator again and again (each question is a request on the line) until the
+// condition holds or the time is up: the unit's state follows its own clock.
+inline bool Eventually(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout = 5s) {
+    return WaitUntil(ADone, {}, ATimeout, 20ms);
+}
 
 class TSimProcess {
 public:

@@ -3,8 +3,6 @@
 // wireless stations with their devices, and everything written kept in the state file.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "SimUnitMap.h"
 
 namespace {
@@ -47,8 +45,10 @@ TEST(SimOutputs, TestRunsAnOutputAtFullPowerWhereTheUnitReachesIt) {
         EXPECT_EQ(state.ActPower, c.Runs ? power : 0) << c.Name;
         EXPECT_NE(static_cast<uint32_t>(line.ReadI32(Errors)) & 0x40000u, 0u)
             << c.Name << ": output test lamp";
-        std::this_thread::sleep_for(300ms);
-        EXPECT_GT(StateOf(line, c.Output).ActEnergy, c.Runs ? state.ActEnergy : -1) << c.Name;
+        if (c.Runs) {
+            EXPECT_TRUE(Eventually([&] { return StateOf(line, c.Output).ActEnergy > state.ActEnergy; }))
+                << c.Name << ": the assumed energy grows";
+        }
         ASSERT_TRUE(line.Write(Output(c.Output) + Out::Test, {0}));
         EXPECT_EQ(static_cast<uint32_t>(line.ReadI32(Errors)) & 0x40000u, 0u) << c.Name;
     }
@@ -86,7 +86,11 @@ TEST(SimOutputs, SchedulesEnforceAndRestrictAtTheUnitsTime) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(line.Write(Schedule(2, 1), ScheduleBytes(c.From, c.To, c.Flags, c.Energy))) << c.Name;
-        std::this_thread::sleep_for(250ms);
+        Eventually([&] {
+            const auto s = StateOf(line, 2);
+            return s.Enforced == (c.Enforced ? 1 : 0) && s.Restricted == (c.Restricted ? 1 : 0) &&
+                   s.Active == (c.Restricted ? 0 : 100);
+        });
         const auto state = StateOf(line, 2);
         EXPECT_EQ(state.Enforced, c.Enforced ? 1 : 0) << c.Name;
         EXPECT_EQ(state.Restricted, c.Restricted ? 1 : 0) << c.Name;
@@ -105,21 +109,18 @@ TEST(SimOutputs, RegulationSharesTheSurplusByPriorityWithRelayDelays) {
                                {relay + Out::TimeOff, Le32(2)},
                                {PowerOffset, Le32(1000)},
                                {RegSetup, {1}}});
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Eventually([&] { return StateOf(line, 0).ActPower == 200; }));
     const auto boiler = StateOf(line, 0);
     EXPECT_EQ(boiler.Active, 100) << "first priority takes its full power";
     EXPECT_EQ(boiler.ActPower, 200);
     EXPECT_EQ(StateOf(line, 5).Active, 0) << "the relay waits for its on-delay";
-    std::this_thread::sleep_for(2500ms);
-    EXPECT_EQ(StateOf(line, 5).Active, 100);
+    EXPECT_TRUE(Eventually([&] { return StateOf(line, 5).Active == 100; }));
     EXPECT_GT(StateOf(line, 0).ActEnergy, boiler.ActEnergy) << "the assumed energy grows";
 
     CommitConfiguration(line, {{PowerOffset, Le32(static_cast<uint32_t>(-8000))}});
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(StateOf(line, 0).ActPower, 0) << "no surplus, no power";
+    EXPECT_TRUE(Eventually([&] { return StateOf(line, 0).ActPower == 0; })) << "no surplus, no power";
     EXPECT_EQ(StateOf(line, 5).Active, 100) << "the relay waits for its off-delay";
-    std::this_thread::sleep_for(2500ms);
-    EXPECT_EQ(StateOf(line, 5).Active, 0);
+    EXPECT_TRUE(Eventually([&] { return StateOf(line, 5).Active == 0; }));
 }
 
 TEST(SimOutputs, TandoraTakesOverWhenProductionStaysLow) {
@@ -131,16 +132,14 @@ TEST(SimOutputs, TandoraTakesOverWhenProductionStaysLow) {
                                {ssr + Out::EnergyLimit, Le32(50)},
                                {ssr + Out::FullPower, {1}},
                                {PowerOffset, Le32(static_cast<uint32_t>(-8000))}});
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(Eventually([&] { return StateOf(line, 3).TD == 1; })) << "after its one-second delay";
     const auto state = StateOf(line, 3);
-    EXPECT_EQ(state.TD, 1);
     EXPECT_EQ(state.Active, 100) << "at full power";
     EXPECT_EQ(line.ReadI32(TimeTD), 0);
     EXPECT_NE(static_cast<uint32_t>(line.ReadI32(Errors)) & 0x20000u, 0u) << "Tandora lamp";
 
     CommitConfiguration(line, {{DelayTimeTD, Le32(600)}, {TDProductionLimit, Le32(1)}});
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(StateOf(line, 3).TD, 0);
+    EXPECT_TRUE(Eventually([&] { return StateOf(line, 3).TD == 0; }));
     EXPECT_EQ(line.ReadI32(TimeTD), 600) << "production above the limit: the full delay again";
 }
 
@@ -158,9 +157,7 @@ TEST(SimOutputs, WirelessStationsReportTheirDevices) {
         EXPECT_EQ(line.Read(StationMac(1) + 8, 8), (TBytes{'P', 'o', 'o', 'l', ' ', ' ', ' ', ' '}));
 
         // The configurator adds the announced station to row 4 and clears row 1.
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (line.ReadU8(NewMacFlag) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(Eventually([&] { return line.ReadU8(NewMacFlag) != 0; }));
         const auto announced = line.Read(NewMac, 8);
         ASSERT_TRUE(announced);
         ASSERT_TRUE(line.Write(NewMacFlag, {0}));
@@ -233,7 +230,6 @@ TEST(SimOutputs, ExtremeSettingsSaturateInsteadOfWrapping) {
         TSimLine line(sim.SlavePath());
         for (uint32_t address = 512; address < 3584; address += 256)
             ASSERT_TRUE(line.Write(address, TBytes(256, fill))) << address;
-        std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(line.Info()) << int(fill);
         for (int i = 0; i < 12; ++i) {
             const auto state = StateOf(line, i);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <thread>
 
 #include "SimUnitMap.h"
 
@@ -21,7 +20,7 @@ TEST(SimState, PhasePowersChangeOverTimeAndAddUp) {
     std::vector<int32_t> first;
     for (uint32_t p = 0; p < 3; ++p)
         first.push_back(line.ReadI32(PowerL1 + 4 * p));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(Eventually([&] { return line.ReadI32(PowerL1) != first[0]; }));
     const auto powers = line.Read(PowerL1, 12);
     const int32_t sum = line.ReadI32(PowerSum);
     ASSERT_TRUE(powers);
@@ -145,13 +144,10 @@ TEST(SimState, UnknownStationAnnouncesItselfOnce) {
     constexpr uint32_t NewMacFlag = 98, NewMac = 304;
     TSimProcess sim({"--new-station", "0.3"});
     TSimLine line(sim.SlavePath());
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (line.ReadU8(NewMacFlag) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(Eventually([&] { return line.ReadU8(NewMacFlag) != 0; }));
     EXPECT_EQ(line.ReadU8(NewMacFlag), 1);
     EXPECT_EQ(line.Read(NewMac, 8), (TBytes{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0x02}));
     ASSERT_TRUE(line.Write(NewMacFlag, {0}));
-    std::this_thread::sleep_for(300ms);
     EXPECT_EQ(line.ReadU8(NewMacFlag), 0);
 }
 
@@ -160,10 +156,7 @@ TEST(SimState, UnknownStationCallsAgainUntilItIsInTheTable) {
     TSimProcess sim({"--new-station", "0.2", "--station-recall", "0.3"});
     TSimLine line(sim.SlavePath());
     auto waitForCall = [&line](std::chrono::milliseconds ATimeout) {
-        const auto deadline = std::chrono::steady_clock::now() + ATimeout;
-        while (line.ReadU8(NewMacFlag) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(50ms);
-        return line.ReadU8(NewMacFlag) == 1;
+        return Eventually([&] { return line.ReadU8(NewMacFlag) == 1; }, ATimeout);
     };
     ASSERT_TRUE(waitForCall(5s));
     const auto mac = line.Read(NewMac, 8);

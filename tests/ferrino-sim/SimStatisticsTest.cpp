@@ -2,8 +2,6 @@
 // follow the live values, the roll at midnight, and known numbers for a fixed date and seed.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "SimUnitMap.h"
 
 namespace {
@@ -97,8 +95,9 @@ TEST(SimStatistics, TodayFollowsTheLiveValuesAndAddsUp) {
     TSimProcess sim({"--stat-date", "2018-06-13"});
     TSimLine line(sim.SlavePath());
     const TMemoryView before{DayPhase(0, 0), line.ReadRange(DayPhase(0, 0), 120)};
-    std::this_thread::sleep_for(1500ms);
-    const TMemoryView after{DayPhase(0, 0), line.ReadRange(DayPhase(0, 0), 120)};
+    const auto today = [&] { return TMemoryView{DayPhase(0, 0), line.ReadRange(DayPhase(0, 0), 120)}; };
+    ASSERT_TRUE(Eventually([&] { return TodaysEnergy(today()) > TodaysEnergy(before); }));
+    const TMemoryView after = today();
     ExpectTodayAddsUp(before);
     ExpectTodayAddsUp(after);
     EXPECT_GT(before.I32(DayPhase(Total, Production)), 1000) << "half a sunny day has passed";
@@ -113,10 +112,7 @@ TEST(SimStatistics, MidnightRollsTodayIntoWeekMonthAndYear) {
     SetUnitClock(line, 2018, 7, 1, 23, 59, 58);
     const auto old = ReadStatistics(line);
     ASSERT_EQ(old.U32(StatDateStamp), Stamp(2018, 7, 1));
-    const auto deadline = std::chrono::steady_clock::now() + 8s;
-    while (static_cast<uint32_t>(line.ReadI32(StatDateStamp)) != Stamp(2018, 7, 2) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(100ms);
+    Eventually([&] { return static_cast<uint32_t>(line.ReadI32(StatDateStamp)) == Stamp(2018, 7, 2); }, 8s);
     const auto now = ReadStatistics(line);
     ASSERT_EQ(now.U32(StatDateStamp), Stamp(2018, 7, 2));
 

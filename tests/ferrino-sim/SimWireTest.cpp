@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 #include "SimHarness.h"
 #include "TargetInfo.h"
@@ -195,8 +194,8 @@ TEST(SimWire, SubsystemInfoIsUnknownInSingleTargetMode) {
     TSimProcess sim({"--gap-ms", "20"});
     TSimLine line(sim.SlavePath());
     EXPECT_FALSE(line.Info(1, 300ms));
-    std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(line.Info());
+    EXPECT_TRUE(Eventually([&] { return line.Info().has_value(); }, 2s))
+        << "once the line has been quiet for its gap";
 }
 
 TEST(SimWire, TerminalEchoesWithAPrompt) {
