@@ -7,7 +7,7 @@
 #include "MessageBox.h"
 #include "OtherPage.h"
 #include "PluginDefaults.h"
-#include "XmlFiles.h"
+#include "SettingsFile.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -15,33 +15,10 @@
 
 namespace {
 
-const std::string KSettingsRoot = "demlor_settings";
-const std::string KDriverConfigRoot = "serial_driver_configuration";
-
-QString TextOf(const TXmlNode* Node) {
-    return QString::fromStdString(Node->AsDisplayString());
-}
-
-std::optional<int> ReadInt(const TXmlNode* Node) {
-    if (!Node)
-        return std::nullopt;
-    bool ok = false;
-    const int value = TextOf(Node).trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 QString FolderOf(const QString& FileName, const QString& Fallback) {
     if (FileName.isEmpty())
         return Fallback;
     return QFileInfo(FileName).absolutePath() + '/';
-}
-
-void AddText(TXmlNode* Parent, const std::string& Name, const QString& Text) {
-    Parent->Children().Add(Name)->SetAsDisplayString(Text.toStdString());
-}
-
-void AddCopy(TXmlNode* Parent, const TXmlNode& Source) {
-    Parent->Children().Add(Source.Name())->Assign(Source);
 }
 
 } // namespace
@@ -60,77 +37,51 @@ void TMainForm::ParseArguments() {
 }
 
 void TMainForm::ReadSettings() {
-    TXml xml(TXmlDialect::Configurator);
+    TDemlorSettings settings;
     QString error;
-    if (LoadXmlFile(xml, FPaths.SettingsFile, &error) != TXmlLoad::Loaded)
+    if (ReadSettingsFile(FPaths.SettingsFile, settings, &error) != TXmlLoad::Loaded)
         Log(llWarning, QStringLiteral("Settings file %1: %2").arg(FPaths.SettingsFile, error));
     // A damaged file: whatever was read before the damage is still applied.
-    const TXmlNode* root = xml.Root();
-    if (!root || root->Name() != KSettingsRoot)
-        return;
-    if (const TXmlNode* node = root->FindChild("open_folder"))
-        FOpenFolder = TextOf(node);
-    if (const TXmlNode* node = root->FindChild("save_folder"))
-        FSaveFolder = TextOf(node);
-    if (const TXmlNode* node = root->FindChild("language")) {
-        // Only a known name may select a language file; anything else counts as absent.
-        const QString name = TextOf(node);
-        FLanguage = IsKnownLanguage(name) ? name : QString();
-    }
-    if (const auto reset = ReadInt(root->FindChild("reset")))
-        FOtherPage->SetResetOnWrite(*reset != 0);
-    if (const TXmlNode* node = root->FindChild("default_tab"))
-        FDefaultTab = std::clamp(ReadInt(node).value_or(FTabOutputs), 0, PCConfig->count() - 1);
-    if (const TXmlNode* node = root->FindChild("was_connected"))
-        FSession.SetWasConnected(ReadInt(node).value_or(0) != 0);
-    if (const TXmlNode* node = root->FindChild("login_user"))
-        FSession.SetLogin({TextOf(node), QString()});
-    const TXmlNode* drivers = root->FindChild("device_drivers");
-    if (!drivers)
-        return;
-    for (const auto& driver : drivers->Children()) {
-        if (driver->Name() != "device_driver")
-            continue;
-        const TXmlNode* path = driver->FindChild("path");
-        const int32_t index = path ? FSession.Drivers()->Find(path->AsDisplayString()) : -1;
-        const TXmlNode* config = driver->FindChild(KDriverConfigRoot);
-        if (index < 0 || !config)
-            continue;
-        TXml part(TXmlDialect::Configurator);
-        part.Nodes().Add(config->Name())->Assign(*config);
-        FSession.Drivers()->LoadConfig(index, part.Text());
-    }
+    FOpenFolder = settings.OpenFolder.value_or(FOpenFolder);
+    FSaveFolder = settings.SaveFolder.value_or(FSaveFolder);
+    // Only a known name may select a language file; anything else counts as absent.
+    if (settings.Language)
+        FLanguage = IsKnownLanguage(*settings.Language) ? *settings.Language : QString();
+    if (settings.ResetOnWrite)
+        FOtherPage->SetResetOnWrite(*settings.ResetOnWrite);
+    if (settings.DefaultTab)
+        FDefaultTab = std::clamp(*settings.DefaultTab, 0, PCConfig->count() - 1);
+    if (settings.WasConnected)
+        FSession.SetWasConnected(*settings.WasConnected);
+    if (settings.LoginUser)
+        FSession.SetLogin({*settings.LoginUser, QString()});
+    for (const TDriverSettings& driver : settings.Drivers)
+        if (const int32_t index = FSession.Drivers()->Find(driver.Path); index >= 0)
+            FSession.Drivers()->LoadConfig(index, driver.Config);
 }
 
 void TMainForm::WriteSettings() {
-    TXml xml(TXmlDialect::Configurator);
-    xml.SetEncoding("UTF-8");
-    TXmlNode* root = xml.Nodes().Add(KSettingsRoot);
-    AddText(root, "open_folder", FolderOf(FLastOpenFile, FOpenFolder));
-    AddText(root, "save_folder", FolderOf(FLastSaveFile, FSaveFolder));
-    AddText(root, "language", FLanguage);
-    AddText(root, "reset", FOtherPage->ResetOnWrite() ? QStringLiteral("1") : QStringLiteral("0"));
-    AddText(root, "default_tab", QString::number(FDefaultTab));
-    AddText(root, "was_connected", FSession.WasConnected() ? QStringLiteral("1") : QStringLiteral("0"));
-    TXmlNode* drivers = root->Children().Add("device_drivers");
+    TDemlorSettings settings;
+    settings.OpenFolder = FolderOf(FLastOpenFile, FOpenFolder);
+    settings.SaveFolder = FolderOf(FLastSaveFile, FSaveFolder);
+    settings.Language = FLanguage;
+    settings.ResetOnWrite = FOtherPage->ResetOnWrite();
+    settings.DefaultTab = FDefaultTab;
+    settings.WasConnected = FSession.WasConnected();
     try {
         const int32_t count = FSession.Drivers()->Count();
         for (int32_t i = 0; i < count; ++i) {
-            TXmlNode* driver = drivers->Children().Add("device_driver");
-            AddText(driver, "path", QString::fromStdString(FSession.Drivers()->Id(i)));
-            std::string config;
-            TXml part(TXmlDialect::Configurator);
-            if (FSession.Drivers()->SaveConfig(i, config) && part.TrySetText(config))
-                for (const auto& node : part.Nodes())
-                    AddCopy(driver, *node);
+            TDriverSettings driver{FSession.Drivers()->Id(i), {}};
+            FSession.Drivers()->SaveConfig(i, driver.Config);
+            settings.Drivers.push_back(std::move(driver));
         }
     } catch (const std::exception& e) {
         Log(llError, QString::fromUtf8(e.what()));
     }
     // The user name only: a password is never written.
-    AddText(root, "login_user", FSession.Login().Username);
+    settings.LoginUser = FSession.Login().Username;
     QString error;
-    if (!SaveXmlFile(xml, FPaths.SettingsFile, &error))
+    if (!WriteSettingsFile(FPaths.SettingsFile, settings, &error))
         ShowMessage(this, TMsgIcon::Stop,
                     QStringLiteral("Cannot write the settings file %1: %2").arg(FPaths.SettingsFile, error));
 }
