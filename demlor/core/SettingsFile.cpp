@@ -25,7 +25,8 @@ std::optional<bool> ReadFlag(const TXmlNode& Root, const char* Name) {
     return value ? std::optional<bool>(*value != 0) : std::nullopt;
 }
 
-std::vector<TDriverSettings> ReadDrivers(const TXmlNode& Root) {
+// A driver configuration whose tags would not read back as written is left out, in words.
+std::vector<TDriverSettings> ReadDrivers(const TXmlNode& Root, QString* Message) {
     std::vector<TDriverSettings> drivers;
     const TXmlNode* list = Root.FindChild("device_drivers");
     if (!list)
@@ -37,7 +38,13 @@ std::vector<TDriverSettings> ReadDrivers(const TXmlNode& Root) {
             continue;
         TXml part(TXmlDialect::Configurator);
         part.Nodes().Add(config->Name())->Assign(*config);
-        drivers.push_back({path->AsDisplayString(), part.Text()});
+        try {
+            drivers.push_back({path->AsDisplayString(), part.Text()});
+        } catch (const EXmlError& e) {
+            if (Message)
+                *Message = QStringLiteral("the configuration of driver %1 was not read: %2")
+                               .arg(TextOf(*path), QString::fromStdString(e.what()));
+        }
     }
     return drivers;
 }
@@ -88,8 +95,13 @@ TXmlLoad ReadSettingsFile(const QString& FileName, TDemlorSettings& Settings, QS
     Settings.DefaultTab = ReadInt(*root, "default_tab");
     Settings.WasConnected = ReadFlag(*root, "was_connected");
     Settings.LoginUser = ReadText(*root, "login_user");
-    Settings.Drivers = ReadDrivers(*root);
-    return load;
+    QString problem;
+    Settings.Drivers = ReadDrivers(*root, &problem);
+    if (problem.isEmpty() || load != TXmlLoad::Loaded)
+        return load;
+    if (Message)
+        *Message = problem;
+    return TXmlLoad::Failed;
 }
 
 bool WriteSettingsFile(const QString& FileName, const TDemlorSettings& Settings, QString* Error) {

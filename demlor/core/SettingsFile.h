@@ -29,7 +29,8 @@ struct TDemlorSettings {
 };
 
 // A damaged file gives what was read before the damage (Message says why); a file with
-// another root gives nothing. A number that cannot be read counts as absent.
+// another root gives nothing. A number that cannot be read counts as absent; a driver
+// configuration that could not be written back is left out (Failed, Message says which).
 TXmlLoad ReadSettingsFile(const QString& FileName, TDemlorSettings& Settings, QString* Message);
 // Written atomically; a driver configuration that is not a document is left out.
 bool WriteSettingsFile(const QString& FileName, const TDemlorSettings& Settings, QString* Error);

@@ -69,7 +69,13 @@ TXmlLoad LoadXmlFile(TXml& Xml, const QString& FileName, QString* Message) {
 }
 
 bool SaveXmlFile(const TXml& Xml, const QString& FileName, QString* Error) {
-    const std::string text = Xml.Text();
+    std::string text;
+    try {
+        text = Xml.Text();
+    } catch (const EXmlError& e) {
+        Tell(Error, QString::fromStdString(e.what()));
+        return false;
+    }
     QByteArray bytes("\xEF\xBB\xBF");
     bytes.append(text.data(), static_cast<qsizetype>(text.size()));
     QSaveFile file(FileName);

@@ -59,6 +59,12 @@ TEST(SettingsFile, UnreadableValuesForeignAndCutFiles) {
          TXmlLoad::Loaded,
          {}},
         {"cut off", "<demlor_settings><language>german</language><default_t", TXmlLoad::EndsEarly, german},
+        // "< /po>" opens an element named "/po", which no writer can put back.
+        {"a driver document that cannot be written back",
+         "<demlor_settings><language>german</language><device_drivers><device_driver><path>drvcom</path>"
+         "<serial_driver_configuration>< /po></serial_driver_configuration></device_driver></device_drivers>"
+         "</demlor_settings></demlor_settings>",
+         TXmlLoad::Failed, german},
     };
     for (const auto& c : cases) {
         WriteBytes(name, c.Bytes);

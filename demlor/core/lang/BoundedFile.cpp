@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,9 +49,17 @@ bool ReadBoundedFile(const QString& APath, qint64 AMaxSize, QByteArray& ABytes, 
     };
     if (info.st_size > AMaxSize)
         return tooLarge();
-    ABytes.resize(static_cast<qsizetype>(AMaxSize) + 1);
+    // Room for what the file holds now; it grows (up to one byte past the bound) only when
+    // the file grows while it is read.
+    const qsizetype limit = static_cast<qsizetype>(AMaxSize) + 1;
+    ABytes.resize(std::min<qsizetype>(static_cast<qsizetype>(info.st_size) + 1, limit));
     qsizetype total = 0;
-    while (total < ABytes.size()) {
+    for (;;) {
+        if (total == ABytes.size()) {
+            if (total == limit)
+                break;
+            ABytes.resize(std::min<qsizetype>(2 * total, limit));
+        }
         const ssize_t count =
             ::read(fd.Get(), ABytes.data() + total, static_cast<size_t>(ABytes.size() - total));
         if (count < 0 && errno == EINTR)
