@@ -100,7 +100,7 @@ QString TMainForm::ConfiguredPort() {
     if (!xml.TrySetText(DriverConfig().toStdString()) || !xml.Root())
         return {};
     const TXmlNode* port = xml.Root()->FindChild("port");
-    return port ? TextOf(port).trimmed() : QString();
+    return port ? QString::fromStdString(port->AsDisplayString()).trimmed() : QString();
 }
 
 // The serial port given on the command line replaces the port of the driver's configuration.
