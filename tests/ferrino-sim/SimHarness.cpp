@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 #include "Crc16.h"
@@ -291,14 +290,17 @@ TBytes Le32(uint32_t AValue) {
 }
 
 bool WaitForInfo(TSimLine& ALine, std::chrono::milliseconds ATimeout) {
-    const auto deadline = std::chrono::steady_clock::now() + ATimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        ALine.Send({0xF0});
-        if (ALine.LengthReply(0xB0, 200ms))
-            return true;
-        std::this_thread::sleep_for(100ms);
+    const bool answered = Eventually(
+        [&] {
+            ALine.Send({0xF0});
+            return ALine.LengthReply(0xB0, 200ms).has_value();
+        },
+        ATimeout);
+    // On a slow host an earlier question may be answered late: its reply must not be taken
+    // for the answer to the next request.
+    while (answered && !ALine.Silent(100ms)) {
     }
-    return false;
+    return answered;
 }
 
 namespace {
