@@ -5,6 +5,9 @@
 namespace {
 
 constexpr int KTickMs = 10;
+// Offline the runtime has nothing to deliver but the last words of an ended connection: a
+// slower tick keeps an idle window from waking a hundred times a second.
+constexpr int KOfflineTickMs = 100;
 constexpr int KSettleMs = 100;
 // A new station is announced after about 40 ticks, so that its address has been read too.
 constexpr int KNewStationMs = 390;
@@ -25,7 +28,7 @@ QString StateName(TSessionState State) {
 }
 
 TConnectionSession::TConnectionSession(QObject* Parent) : QObject(Parent) {
-    FTimer.setInterval(KTickMs);
+    FTimer.setInterval(KOfflineTickMs);
     connect(&FTimer, &QTimer::timeout, this, &TConnectionSession::Tick);
     FSettle.setSingleShot(true);
     FSettle.setInterval(KSettleMs);
@@ -185,6 +188,7 @@ void TConnectionSession::SetState(TSessionState State) {
     if (State == FState)
         return;
     FState = State;
+    FTimer.setInterval(State == TSessionState::Offline ? KOfflineTickMs : KTickMs);
     emit StateChanged(State);
 }
 
