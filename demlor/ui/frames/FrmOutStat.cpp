@@ -50,13 +50,14 @@ TFrmOutStat::TFrmOutStat(int Index) : TFrame(QStringLiteral("FrmOutStat%1").arg(
         FLamps[l].Lamp->setToolTip(FLamps[l].HintOff);
         lamps->addWidget(FLamps[l].Lamp);
     }
-    grid->addLayout(lamps, 0, 0, 1, 4);
+    // Power and energy one above the other: side by side their captions make the status
+    // column wider than the window gives it.
+    grid->addLayout(lamps, 0, 0, 1, 2);
     grid->addWidget(LBActPower = MakeCaption("LBActPower"), 1, 0);
     grid->addWidget(EDActPower = MakeField("EDActPower", true), 1, 1);
-    grid->addWidget(LBActEnergy = MakeCaption("LBActEnergy"), 1, 2);
-    grid->addWidget(EDActEnergy = MakeField("EDActEnergy", true), 1, 3);
+    grid->addWidget(LBActEnergy = MakeCaption("LBActEnergy"), 2, 0);
+    grid->addWidget(EDActEnergy = MakeField("EDActEnergy", true), 2, 1);
     grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
     Localize(TLanguageTexts{});
 }
 
