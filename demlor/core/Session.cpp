@@ -2,6 +2,8 @@
 
 #include "PluginDefaults.h"
 
+#include <QFileInfo>
+
 namespace {
 
 constexpr int KTickMs = 10;
@@ -111,6 +113,7 @@ void TConnectionSession::AttachHandlers() {
     g.OnCmdWriteAndWait = [this](IPXProject, TPXRetCode r) { OnWriteAndWait(r); };
     g.OnCmdWriteAllParams = [this](IPXProject, TPXRetCode r) { OnWriteAllParams(r); };
     g.OnCmdReset = [](IPXProject, TPXRetCode) {};
+    g.OnCmdDownload = [this](IPXProject, TPXRetCode r) { OnDownload(r); };
 }
 
 QString TConnectionSession::MissingPlugin() const {
@@ -297,8 +300,23 @@ bool TConnectionSession::WriteNow(TPXDataItem* Item, int64_t Value) {
     return true;
 }
 
-void TConnectionSession::DownloadFirmware(const QString& FileName) {
-    FProject->CmdDownload(FileName.toStdString());
+bool TConnectionSession::StartFirmwareDownload(const QString& FileName, QString* Reason) {
+    const auto refuse = [Reason](const QString& Text) {
+        if (Reason)
+            *Reason = Text;
+        return false;
+    };
+    if (!Connected())
+        return refuse(QStringLiteral("The unit is not connected."));
+    if (FDownloading || FLink.Download)
+        return refuse(QStringLiteral("A firmware download is already running."));
+    const QFileInfo file(FileName);
+    if (!file.isFile() || !file.isReadable())
+        return refuse(QStringLiteral("The firmware file %1 cannot be read.").arg(FileName));
+    FDownloadErrors.clear();
+    FProject->CmdDownload(file.absoluteFilePath().toStdString());
+    FDownloading = true;
+    return true;
 }
 
 void TConnectionSession::EndWrite() {
@@ -331,6 +349,8 @@ void TConnectionSession::OnError(TPXErrorCode ErrorCode, const std::string& Text
         // The runtime's login trace carries the password: it never reaches the log.
         if (const qsizetype at = text.indexOf(QLatin1String("password: ")); at >= 0)
             text = text.left(at + 10) + QStringLiteral("***");
+        if (ErrorCode == pxerrError && FDownloading)
+            FDownloadErrors << text;
         if (ErrorCode == pxerrError)
             emit LogLine(llError, text, true);
         else if (ErrorCode == pxerrWarning)
@@ -396,6 +416,15 @@ void TConnectionSession::OnLogin(const std::string& TargetName, std::string& Use
         Username = question.Credentials.Username.toStdString();
         Password = question.Credentials.Password.toStdString();
         LoginResult = pxTrue;
+    });
+}
+
+void TConnectionSession::OnDownload(TPXRetCode ReturnCode) {
+    Guarded("EventDownload", [&] {
+        if (!FDownloading)
+            return;
+        FDownloading = false;
+        emit FirmwareDownloaded(ReturnCode == pxrcOk, FDownloadErrors.join(QLatin1Char('\n')));
     });
 }
 

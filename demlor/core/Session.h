@@ -9,6 +9,7 @@
 #include "px_rtl_caller.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -86,7 +87,13 @@ public:
     void StartWrite(bool ResetUnit);
     // Writes one value now when the line is free (the input-check phase).
     bool WriteNow(TPXDataItem* Item, int64_t Value);
-    void DownloadFirmware(const QString& FileName);
+    // Firmware update, also for tools without a window: queues the download of a .qmf file into
+    // the connected unit. The runtime decodes it with the codec, enters the boot loader, writes
+    // the segments and resets the unit; progress arrives as ProgressStarted/Advanced/Stopped of
+    // the operation "event", the end as FirmwareDownloaded. False with the reason in words when
+    // no download can start (not connected, one already running, the file unreadable).
+    bool StartFirmwareDownload(const QString& FileName, QString* Reason);
+    bool Downloading() const { return FDownloading; }
     // The runtime's and the protocol plug-in's localization documents: what they use now, and
     // a language's replacement (empty texts change nothing).
     QString RuntimeLocalization() const;
@@ -115,6 +122,9 @@ signals:
     void ReadStarted();
     void ConfigWritten();
     void NewStationAnnounced();
+    // The download's end: Ok, or the runtime's error lines of the download (e.g. the codec's
+    // reason for refusing the file), one per line.
+    void FirmwareDownloaded(bool Ok, const QString& Errors);
 
 private:
     void CreateProject(const TAppPaths& Paths);
@@ -136,6 +146,7 @@ private:
     void OnWrite(TPXRetCode ReturnCode);
     void OnWriteAllParams(TPXRetCode ReturnCode);
     void OnWriteAndWait(TPXRetCode ReturnCode);
+    void OnDownload(TPXRetCode ReturnCode);
     // Every runtime handler catches its own errors and logs them.
     template <typename F> void Guarded(const char* Name, F&& Body) {
         try {
@@ -152,6 +163,8 @@ private:
     bool FReadEnabled = false, FWriteEnabled = false, FBootMode = false, FTriggerRead = false;
     bool FFirmwareWarned = false, FFirmwareCheckPending = false, FResetUnit = false;
     bool FWasConnected = false, FLocalEdit = false;
+    bool FDownloading = false;
+    QStringList FDownloadErrors;
     int FIndDrvUSB = -1, FIndProtocol = -1, FIndAppCodec = -1;
     QString FProgramFolder;
     TLoginCredentials FLogin;

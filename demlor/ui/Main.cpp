@@ -352,7 +352,7 @@ void TMainForm::UpdateActions() {
     ACConfig->setEnabled(disconnected);
     ACRead->setEnabled(connected && !link.Queued && link.DataReceived && FSession.ReadEnabled());
     ACWrite->setEnabled(ACRead->isEnabled() && !FSession.Writing() && FSession.WriteEnabled());
-    ACFWUpdate->setEnabled(connected && !link.Download);
+    ACFWUpdate->setEnabled(connected && !link.Download && !FSession.Downloading());
     // The TEST buttons follow in the idle pass.
     ScheduleIdle();
 }
@@ -518,8 +518,9 @@ void TMainForm::DoSave() {
 void TMainForm::DoFWUpdate() {
     const QString name = QFileDialog::getOpenFileName(this, QString(), FOpenFolder,
                                                       QStringLiteral("Application file (*.qmf)"));
-    if (!name.isEmpty())
-        FSession.DownloadFirmware(name);
+    QString reason;
+    if (!name.isEmpty() && !FSession.StartFirmwareDownload(name, &reason))
+        ShowMessage(this, TMsgIcon::Stop, reason);
 }
 
 void TMainForm::DoSetDefaults() {

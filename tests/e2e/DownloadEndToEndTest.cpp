@@ -6,12 +6,12 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "PxRuntimeApi.h"
+#include "QmfFiles.h"
 #include "RuntimeLib.h"
 #include "SimRunner.h"
 #include "WaitUntil.h"
@@ -63,11 +63,6 @@ uint8_t OnProgress(IPXProjectGroupEvents, TPXProgressEvent code, int32_t value, 
     return 1;
 }
 
-std::string ReadFile(const std::string& APath) {
-    std::ifstream in(APath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class DownloadEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -117,30 +112,9 @@ protected:
             "expected_firmware_code></qm_qmf_application_codec_settings>");
     }
 
-    // A .qmf of AImage at AAddress: objcopy's Intel HEX behind the header line.
-    std::string MakeQmf(const std::vector<uint8_t>& AImage, uint32_t AAddress) {
-        const std::string bin = Folder.Path("fw.bin"), hex = Folder.Path("fw.hex"),
-                          qmf = Folder.Path("fw.qmf");
-        std::ofstream(bin, std::ios::binary)
-            .write(reinterpret_cast<const char*>(AImage.data()), static_cast<std::streamsize>(AImage.size()));
-        const std::string command = "objcopy -I binary -O ihex --change-addresses " +
-                                    std::to_string(AAddress) + " " + bin + " " + hex;
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        std::ofstream(qmf, std::ios::binary) << ";QMF code=FNO version=1.2\n" << ReadFile(hex);
-        return qmf;
-    }
-
     bool Pump(const std::function<bool()>& APredicate, std::chrono::milliseconds ATimeout = 60s) {
         return WaitUntil(
             APredicate, [&] { Rt.PXProjectGroupIPXProjectGroupRunPeriodic(Group); }, ATimeout, 10ms);
-    }
-
-    static std::vector<uint8_t> RandomImage(size_t ASize, unsigned ASeed) {
-        std::vector<uint8_t> image(ASize);
-        std::mt19937 random(ASeed);
-        for (auto& b : image)
-            b = static_cast<uint8_t>(random());
-        return image;
     }
 
     // Downloads AQmf; whether the download ended (done or failed) in time.
@@ -151,12 +125,9 @@ protected:
 
     // The image the simulator dumped when it restarted into the application; empty when none.
     std::vector<uint8_t> Dumped(const std::string& ADump) {
-        if (!Pump([&] { return !ReadFile(ADump).empty(); }, 10s))
+        if (!Pump([&] { return !ReadFileBytes(ADump).empty(); }, 10s))
             return {};
-        const std::string back = Folder.Path("back.bin");
-        EXPECT_EQ(std::system(("objcopy -I ihex -O binary " + ADump + " " + back).c_str()), 0);
-        const std::string bytes = ReadFile(back);
-        return {bytes.begin(), bytes.end()};
+        return HexFileData(Folder.Path(), ADump);
     }
 
     bool Has(const std::string& AEvent) const { return Index(AEvent) >= 0; }
@@ -193,7 +164,7 @@ TEST_F(DownloadEndToEnd, FirmwareArrivesInTheUnitByteForByte) {
     Connect();
 
     const std::vector<uint8_t> image = RandomImage(1500, 11);
-    const std::string qmf = MakeQmf(image, 0x4000);
+    const std::string qmf = MakeQmf(Folder.Path(), image, 0x4000);
     ASSERT_TRUE(DownloadEnds(qmf)) << Joined(Events);
     EXPECT_TRUE(Has("download 0")) << Joined(Events);
 
@@ -225,7 +196,7 @@ TEST_F(DownloadEndToEnd, CorruptRecordIsADecodeErrorWithoutBootloaderEntry) {
     AddPlugins(sim.SlavePath());
     Connect();
 
-    std::string text = ReadFile(MakeQmf(std::vector<uint8_t>(100, 0x5A), 0x4000));
+    std::string text = ReadFileBytes(MakeQmf(Folder.Path(), std::vector<uint8_t>(100, 0x5A), 0x4000));
     const size_t second = text.find(":", text.find(":") + 1) + 3; // a digit inside the 2nd record
     text[second] = text[second] == '0' ? '1' : '0';
     const std::string bad = Folder.Path("bad.qmf");
@@ -253,7 +224,7 @@ TEST_F(DownloadEndToEnd, OverAFlakyLineTheImageIsRightOrTheFailureIsSaid) {
     Connect();
 
     const std::vector<uint8_t> image = RandomImage(6000, 5);
-    ASSERT_TRUE(DownloadEnds(MakeQmf(image, 0x4000))) << Joined(Events);
+    ASSERT_TRUE(DownloadEnds(MakeQmf(Folder.Path(), image, 0x4000))) << Joined(Events);
     if (!Has("download 0")) {
         EXPECT_NE(Joined(Events).find("Kernel error"), std::string::npos) << Joined(Events);
         return;

@@ -122,6 +122,9 @@ constexpr TLanguageKey kKeys[] = {
     {"log_save", "Save...", G::Pages},
     {"log_clear", "Clear", G::Pages},
     {"processing", "Processing...", G::Pages},
+    {"prg_done", "%s of %s done", G::Pages},
+    {"prg_rate", "%s/s", G::Pages},
+    {"prg_left", "about %s left", G::Pages},
     {"other_settings", "Other settings", G::Pages}, // after "other": this one names the page
 
     {"function", "Function:", G::OutputFrames},
