@@ -82,7 +82,9 @@ TComConfigForm::TComConfigForm(QWidget* Parent) : QDialog(Parent) {
     CBPort->setMinimumContentsLength(40);
     CBBaudRate =
         Chooser("CBBaudRate", {"110 Bd", "300 Bd", "600 Bd", "1200 Bd", "2400 Bd", "4800 Bd", "9600 Bd",
-                               "14400 Bd", "19200 Bd", "38400 Bd", "56000 Bd", "57600 Bd", "115200 Bd"});
+                               "14400 Bd", "19200 Bd", "38400 Bd", "56000 Bd", "57600 Bd", "115200 Bd",
+                               // The driver's faster rates, past the classic list.
+                               "230400 Bd", "460800 Bd", "921600 Bd"});
     CBDataBits = Chooser("CBDataBits", {"7 bits", "8 bits"});
     CBStopBits = Chooser("CBStopBits", {"1 bit", "2 bits"});
     CBParity = Chooser("CBParity", {"none", "odd", "even", "mark", "space"});

@@ -70,6 +70,8 @@ TEST(ComConfigForm, UnusableValuesKeepTheControls) {
         {"baud_rate", "-1", "9"},
         {"baud_rate", "x", "9"},
         {"baud_rate", "12", "12"},
+        {"baud_rate", "15", "15"},
+        {"baud_rate", "16", "9"},
         {"parity", "5", "0"},
         {"data_bits", "", "1"},
         {"read_timeout", "5", "10"},
