@@ -14,12 +14,14 @@
 #include "MessageBox.h"
 #include "OtherPage.h"
 #include "OtherStatusPanel.h"
+#include "OutDayStatFrame.h"
 #include "OutputStatusPanel.h"
 #include "OutputsPage.h"
 #include "Priorities.h"
 #include "RemoteControlPage.h"
 #include "SchedulesPage.h"
 #include "SerialPorts.h"
+#include "StatFrame.h"
 #include "StatisticsPage.h"
 
 #include <QAction>
@@ -230,7 +232,12 @@ void TMainForm::BuildWindow() {
     connect(FOutputsPage, &TOutputsPage::WirelessModuleChanged, this, &TMainForm::SetWirelessModule);
     FTabSchedules = AddPage(new TSchedulesPage);
     FTabOther = AddPage(FOtherPage = new TOtherPage(MakeButton(ACFWUpdate, "BUFWUpdate")));
-    FTabStatistics = AddPage(new TStatisticsPage(FPaths.MakerFolder));
+    auto* statistics = new TStatisticsPage(FPaths.MakerFolder);
+    FTabStatistics = AddPage(statistics);
+    connect(FOutputsPage, &TOutputsPage::NameShown, this, [statistics](int Index, const QString& Name) {
+        if (Index >= 0 && Index < 12)
+            statistics->Frame()->OutDayStat(Index)->SetLabel(Name);
+    });
     FTabRC = AddPage(FRemotePage = new TRemoteControlPage);
     FTabLog = AddPage(FLogPage = new TLogPage);
     PCConfig->setTabVisible(FTabRC, false);

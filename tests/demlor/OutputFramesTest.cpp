@@ -258,6 +258,9 @@ TEST_F(OutputFrames, UnitTextsArePlain) {
     auto* caption = In<QLabel>(QStringLiteral("FrmOutStat0"), "LBStat");
     EXPECT_EQ(caption->text(), QStringLiteral("SSR 1 (<b>%1%s)"));
     EXPECT_EQ(caption->textFormat(), Qt::PlainText);
+    auto* statistics = In<QLabel>(QStringLiteral("OutDayStats0"), "LBName");
+    EXPECT_EQ(statistics->text(), QStringLiteral("<b>%1%s"));
+    EXPECT_EQ(statistics->textFormat(), Qt::PlainText);
     TextToItem(*Map().OutputItem("Name", 0), QString());
     Pump(30);
     EXPECT_EQ(caption->text(), QStringLiteral("SSR 1"));

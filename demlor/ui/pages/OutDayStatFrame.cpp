@@ -16,6 +16,7 @@ TOutDayStatFrame::TOutDayStatFrame(const QString& ObjectName, const QString& Cap
     FCaption->setMinimumWidth(FCaption->fontMetrics().horizontalAdvance(QStringLiteral("Relay 22")));
     FLabel = new QLabel(this);
     FLabel->setObjectName(QStringLiteral("LBName"));
+    FLabel->setTextFormat(Qt::PlainText); // the unit's text, never markup
     FLabel->setMinimumWidth(FLabel->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWW")));
     FField = MakeField("EDEnergy", true);
     FField->setAlignment(Qt::AlignRight);
