@@ -14,15 +14,6 @@ namespace {
 constexpr const char16_t* kDescription = u"Quenmark";
 constexpr const char16_t* kPluginID = u"_58A8584F_D66C_45BE_91B6_CFB185C53EA4_";
 
-// Runs ABody on the instance behind AHandle (0: the default instance when allowed).
-template <class R, class F>
-R WithProtocol(TPlgHandle AHandle, R AFailure, F&& ABody, bool AAllowDefault = false) noexcept {
-    return PluginGuard(AFailure, [&]() -> R {
-        const auto protocol = FindProtocol(AHandle, AAllowDefault);
-        return protocol ? static_cast<R>(ABody(*protocol)) : AFailure;
-    });
-}
-
 std::mutex gLocalizationLock; // guards gLocalizationText
 std::string gLocalizationText;
 
@@ -31,17 +22,11 @@ std::string gLocalizationText;
 // --- common exports
 
 PRTQMK_EXPORT TPlgHandle Open() {
-    return PluginGuard<TPlgHandle>(0, [] {
-        auto protocol = std::make_shared<TProtocol>(false, DefaultProtocol().Settings());
-        TProtocol& instance = *protocol;
-        const TPlgHandle handle = ProtocolInstances().Add(std::move(protocol));
-        instance.SetHandle(handle);
-        return handle;
-    });
+    return ProtocolModule.Open();
 }
 
 PRTQMK_EXPORT TPlgBool Close(TPlgHandle AHandle) {
-    return PluginGuard<TPlgBool>(0, [&] { return ProtocolInstances().Remove(AHandle) != nullptr; });
+    return ProtocolModule.Close(AHandle);
 }
 
 PRTQMK_EXPORT const char16_t* GetDescription(TPlgHandle) {
@@ -81,21 +66,15 @@ PRTQMK_EXPORT TPlgBool LocalizationSave(TPlgHandle AHandle, const char** AXmlCon
 }
 
 PRTQMK_EXPORT TPlgBool SetCallbackTarget(TPlgHandle AHandle, uint64_t ATarget) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
-        p.SetCallbackTarget(ATarget);
-        return true;
-    });
+    return ProtocolModule.SetCallbackTarget(AHandle, ATarget);
 }
 
 PRTQMK_EXPORT TPlgBool SetLogCallback(TPlgHandle AHandle, TLogCallback AValue) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
-        p.SetLogCallback(AValue);
-        return true;
-    });
+    return ProtocolModule.SetLogCallback(AHandle, AValue);
 }
 
 PRTQMK_EXPORT TPlgBool SetProgressCallback(TPlgHandle AHandle, TProgressCallback AValue) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
+    return ProtocolModule.With<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
         p.SetProgressCallback(AValue);
         return true;
     });
@@ -104,36 +83,25 @@ PRTQMK_EXPORT TPlgBool SetProgressCallback(TPlgHandle AHandle, TProgressCallback
 // --- settings (handle 0 allowed)
 
 PRTQMK_EXPORT uint64_t PropGet(TPlgHandle AHandle, uint32_t APropCode) {
-    return WithProtocol<uint64_t>(
+    return ProtocolModule.With<uint64_t>(
         AHandle, 0, [&](TProtocol& p) { return p.PropGet(APropCode); }, true);
 }
 
 PRTQMK_EXPORT TPlgBool PropSet(TPlgHandle AHandle, uint32_t APropCode, uint64_t APropValue) {
-    return WithProtocol<TPlgBool>(
+    return ProtocolModule.With<TPlgBool>(
         AHandle, 0, [&](TProtocol& p) { return p.PropSet(APropCode, APropValue); }, true);
 }
 
 PRTQMK_EXPORT TPlgBool PropLoad(TPlgHandle AHandle, const char* AXmlPropsUTF8) {
-    if (!AXmlPropsUTF8)
-        return 0;
-    return WithProtocol<TPlgBool>(
-        AHandle, 0, [&](TProtocol& p) { return p.PropLoad(AXmlPropsUTF8); }, true);
+    return ProtocolModule.PropLoad(AHandle, AXmlPropsUTF8);
 }
 
 PRTQMK_EXPORT TPlgBool PropSave(TPlgHandle AHandle, const char** AXmlPropsUTF8) {
-    if (!AXmlPropsUTF8)
-        return 0;
-    return WithProtocol<TPlgBool>(
-        AHandle, 0,
-        [&](TProtocol& p) {
-            *AXmlPropsUTF8 = p.PropSave().c_str();
-            return true;
-        },
-        true);
+    return ProtocolModule.PropSave(AHandle, AXmlPropsUTF8);
 }
 
 PRTQMK_EXPORT TPlgBool PropConfig(TPlgHandle AHandle, uint64_t AAppHandle) {
-    return WithProtocol<TPlgBool>(
+    return ProtocolModule.With<TPlgBool>(
         AHandle, 0,
         [&](TProtocol& p) {
             TSettings settings = p.Settings();
@@ -148,29 +116,31 @@ PRTQMK_EXPORT TPlgBool PropConfig(TPlgHandle AHandle, uint64_t AAppHandle) {
 // --- driver
 
 PRTQMK_EXPORT TPlgBool SetDriver(TPlgHandle AHandle, const char16_t* APath) {
-    return WithProtocol<TPlgBool>(AHandle, 0,
-                                  [&](TProtocol& p) { return p.SetDriver(FromPluginText(APath)); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0,
+                                         [&](TProtocol& p) { return p.SetDriver(FromPluginText(APath)); });
 }
 
 PRTQMK_EXPORT TPlgBool OpenDriver(TPlgHandle AHandle, TPlgBoolArg AReopen) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) { return p.OpenDriver(AReopen != 0); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0,
+                                         [&](TProtocol& p) { return p.OpenDriver(AReopen != 0); });
 }
 
 PRTQMK_EXPORT const char16_t* DriverID(TPlgHandle AHandle) {
-    return WithProtocol<const char16_t*>(AHandle, u"",
-                                         [](TProtocol& p) { return ReturnPluginText(p.DriverID()); });
+    return ProtocolModule.With<const char16_t*>(AHandle, u"",
+                                                [](TProtocol& p) { return ReturnPluginText(p.DriverID()); });
 }
 
 PRTQMK_EXPORT TPlgBool DriverPropLoad(TPlgHandle AHandle, const char* AXmlPropsUTF8) {
     if (!AXmlPropsUTF8)
         return 0;
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) { return p.DriverPropLoad(AXmlPropsUTF8); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0,
+                                         [&](TProtocol& p) { return p.DriverPropLoad(AXmlPropsUTF8); });
 }
 
 PRTQMK_EXPORT TPlgBool DriverPropSave(TPlgHandle AHandle, const char** AXmlPropsUTF8) {
     if (!AXmlPropsUTF8)
         return 0;
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
+    return ProtocolModule.With<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
         const std::string* text = nullptr;
         const bool saved = p.DriverPropSave(text);
         if (saved)
@@ -180,25 +150,26 @@ PRTQMK_EXPORT TPlgBool DriverPropSave(TPlgHandle AHandle, const char** AXmlProps
 }
 
 PRTQMK_EXPORT TPlgBool DriverPropConfig(TPlgHandle AHandle, uint64_t AAppHandle) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) { return p.DriverPropConfig(AAppHandle); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0,
+                                         [&](TProtocol& p) { return p.DriverPropConfig(AAppHandle); });
 }
 
 // --- connection
 
 PRTQMK_EXPORT TPlgBool Connect(TPlgHandle AHandle) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [](TProtocol& p) { return p.Connect(); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0, [](TProtocol& p) { return p.Connect(); });
 }
 
 PRTQMK_EXPORT TPlgBool Disconnect(TPlgHandle AHandle) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [](TProtocol& p) { return p.Disconnect(); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0, [](TProtocol& p) { return p.Disconnect(); });
 }
 
 PRTQMK_EXPORT TPlgBool GetConnectionStatus(TPlgHandle AHandle) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [](TProtocol& p) { return p.GetConnectionStatus(); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0, [](TProtocol& p) { return p.GetConnectionStatus(); });
 }
 
 PRTQMK_EXPORT const char16_t* GetConnectionDescription(TPlgHandle AHandle) {
-    return WithProtocol<const char16_t*>(
+    return ProtocolModule.With<const char16_t*>(
         AHandle, u"", [](TProtocol& p) { return ReturnPluginText(p.GetConnectionDescription()); });
 }
 
@@ -207,47 +178,47 @@ PRTQMK_EXPORT const char16_t* GetConnectionDescription(TPlgHandle AHandle) {
 PRTQMK_EXPORT TPlgBool Info(TPlgHandle AHandle, int32_t ASubsystem, const uint8_t** AInfo, uint32_t* ACount) {
     if (!AInfo || !ACount)
         return 0;
-    return WithProtocol<TPlgBool>(AHandle, 0,
-                                  [&](TProtocol& p) { return p.Info(ASubsystem, *AInfo, *ACount); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0,
+                                         [&](TProtocol& p) { return p.Info(ASubsystem, *AInfo, *ACount); });
 }
 
 PRTQMK_EXPORT TPlgBool DataRead(TPlgHandle AHandle, int32_t ASubsystem, uint32_t AAddress, uint8_t* AData,
                                 int32_t ACount) {
-    return WithProtocol<TPlgBool>(
+    return ProtocolModule.With<TPlgBool>(
         AHandle, 0, [&](TProtocol& p) { return p.DataRead(ASubsystem, AAddress, AData, ACount); });
 }
 
 PRTQMK_EXPORT TPlgBool DataWrite(TPlgHandle AHandle, int32_t ASubsystem, uint32_t AAddress,
                                  const uint8_t* AData, int32_t ACount, TPlgBoolArg ACheckReply) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
+    return ProtocolModule.With<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
         return p.DataWrite(ASubsystem, AAddress, AData, ACount, ACheckReply != 0);
     });
 }
 
 PRTQMK_EXPORT TPlgBool Upload(TPlgHandle AHandle, int32_t ASubsystem, uint32_t AAddress, uint8_t* AData,
                               int32_t ACount) {
-    return WithProtocol<TPlgBool>(
+    return ProtocolModule.With<TPlgBool>(
         AHandle, 0, [&](TProtocol& p) { return p.Upload(ASubsystem, AAddress, AData, ACount); });
 }
 
 PRTQMK_EXPORT TPlgBool Download(TPlgHandle AHandle, int32_t ASubsystem, uint32_t AAddress,
                                 const uint8_t* AData, int32_t ACount) {
-    return WithProtocol<TPlgBool>(
+    return ProtocolModule.With<TPlgBool>(
         AHandle, 0, [&](TProtocol& p) { return p.Download(ASubsystem, AAddress, AData, ACount); });
 }
 
 PRTQMK_EXPORT TPlgBool Login(TPlgHandle AHandle, int32_t ASubsystem, const char* AUsername,
                              const char* APassword) {
-    return WithProtocol<TPlgBool>(AHandle, 0,
-                                  [&](TProtocol& p) { return p.Login(ASubsystem, AUsername, APassword); });
+    return ProtocolModule.With<TPlgBool>(
+        AHandle, 0, [&](TProtocol& p) { return p.Login(ASubsystem, AUsername, APassword); });
 }
 
 PRTQMK_EXPORT TPlgBool Reset(TPlgHandle AHandle, int32_t ASubsystem) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) { return p.Reset(ASubsystem); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0, [&](TProtocol& p) { return p.Reset(ASubsystem); });
 }
 
 PRTQMK_EXPORT TPlgBool BootMode(TPlgHandle AHandle, int32_t ASubsystem) {
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) { return p.BootMode(ASubsystem); });
+    return ProtocolModule.With<TPlgBool>(AHandle, 0, [&](TProtocol& p) { return p.BootMode(ASubsystem); });
 }
 
 PRTQMK_EXPORT TPlgBool Terminal(TPlgHandle AHandle, int32_t ASubsystem, TPlgBoolArg ARawMode,
@@ -255,7 +226,7 @@ PRTQMK_EXPORT TPlgBool Terminal(TPlgHandle AHandle, int32_t ASubsystem, TPlgBool
                                 uint32_t* AOutputCount) {
     if (!AOutput || !AOutputCount)
         return 0;
-    return WithProtocol<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
+    return ProtocolModule.With<TPlgBool>(AHandle, 0, [&](TProtocol& p) {
         return p.Terminal(ASubsystem, ARawMode != 0, AInput, AInputCount, *AOutput, *AOutputCount);
     });
 }

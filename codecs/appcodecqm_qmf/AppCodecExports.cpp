@@ -1,6 +1,6 @@
 // The exports of the .qmf firmware codec plug-in.
 #include "IntfAppCodec.h"
-#include "PluginInstances.h"
+#include "PluginModule.h"
 #include "QmfCodec.h"
 #include "TextConv.h"
 
@@ -10,39 +10,26 @@
 
 namespace {
 
-TPluginInstances<TQmfCodec>& Instances() {
-    return ModuleInstances<TQmfCodec>();
-}
-
 // Handle 0: the template whose settings every new instance copies.
 TQmfCodec& DefaultCodec() {
     static TQmfCodec codec{TQmfSettings()};
     return codec;
 }
 
-std::shared_ptr<TQmfCodec> Find(TPlgHandle AHandle, bool AAllowDefault) {
-    if (AHandle == 0)
-        return AAllowDefault ? std::shared_ptr<TQmfCodec>(&DefaultCodec(), [](TQmfCodec*) {}) : nullptr;
-    return Instances().Find(AHandle);
+std::shared_ptr<TQmfCodec> NewCodec(const TQmfCodec& ADefault) {
+    return std::make_shared<TQmfCodec>(ADefault.Settings());
 }
 
-template <class R, class F>
-R WithCodec(TPlgHandle AHandle, R AFailure, F&& ABody, bool AAllowDefault = false) noexcept {
-    return PluginGuard(AFailure, [&]() -> R {
-        const auto codec = Find(AHandle, AAllowDefault);
-        return codec ? ABody(*codec) : AFailure;
-    });
-}
+constexpr TPluginModule<TQmfCodec> Module{DefaultCodec, NewCodec};
 
 } // namespace
 
 QMF_EXPORT TPlgHandle Open() {
-    return PluginGuard<TPlgHandle>(
-        0, [] { return Instances().Add(std::make_shared<TQmfCodec>(DefaultCodec().Settings())); });
+    return Module.Open();
 }
 
 QMF_EXPORT TPlgBool Close(TPlgHandle AHandle) {
-    return PluginGuard<TPlgBool>(0, [&] { return Instances().Remove(AHandle) != nullptr; });
+    return Module.Close(AHandle);
 }
 
 QMF_EXPORT const char16_t* GetDescription(TPlgHandle) {
@@ -74,7 +61,7 @@ QMF_EXPORT TPlgBool LocalizationSave(TPlgHandle, const char**) {
 }
 
 QMF_EXPORT uint64_t PropGet(TPlgHandle AHandle, uint32_t APropCode) {
-    return WithCodec<uint64_t>(
+    return Module.With<uint64_t>(
         AHandle, 0, [&](TQmfCodec& c) { return c.PropGet(APropCode); }, true);
 }
 
@@ -83,22 +70,11 @@ QMF_EXPORT TPlgBool PropSet(TPlgHandle, uint32_t, uint64_t) {
 }
 
 QMF_EXPORT TPlgBool PropLoad(TPlgHandle AHandle, const char* AXmlPropsUTF8) {
-    if (!AXmlPropsUTF8)
-        return 0;
-    return WithCodec<TPlgBool>(
-        AHandle, 0, [&](TQmfCodec& c) { return c.PropLoad(AXmlPropsUTF8); }, true);
+    return Module.PropLoad(AHandle, AXmlPropsUTF8);
 }
 
 QMF_EXPORT TPlgBool PropSave(TPlgHandle AHandle, const char** AXmlPropsUTF8) {
-    if (!AXmlPropsUTF8)
-        return 0;
-    return WithCodec<TPlgBool>(
-        AHandle, 0,
-        [&](TQmfCodec& c) {
-            *AXmlPropsUTF8 = c.PropSave().c_str();
-            return true;
-        },
-        true);
+    return Module.PropSave(AHandle, AXmlPropsUTF8);
 }
 
 // The configurator sets the codec up with its fixed settings; there is no dialog.
@@ -107,37 +83,31 @@ QMF_EXPORT TPlgBool PropConfig(TPlgHandle, uint64_t) {
 }
 
 QMF_EXPORT TPlgBool SetCallbackTarget(TPlgHandle AHandle, uint64_t ATarget) {
-    return WithCodec<TPlgBool>(AHandle, 0, [&](TQmfCodec& c) {
-        c.SetCallbackTarget(ATarget);
-        return true;
-    });
+    return Module.SetCallbackTarget(AHandle, ATarget);
 }
 
 QMF_EXPORT TPlgBool SetLogCallback(TPlgHandle AHandle, TLogCallback AValue) {
-    return WithCodec<TPlgBool>(AHandle, 0, [&](TQmfCodec& c) {
-        c.SetLogCallback(AValue);
-        return true;
-    });
+    return Module.SetLogCallback(AHandle, AValue);
 }
 
 // Decoding is quick; no progress is reported.
 QMF_EXPORT TPlgBool SetProgressCallback(TPlgHandle AHandle, TProgressCallback) {
-    return WithCodec<TPlgBool>(AHandle, 0, [](TQmfCodec&) { return true; });
+    return Module.With<TPlgBool>(AHandle, 0, [](TQmfCodec&) { return true; });
 }
 
 // True when the file decodes with the instance's settings.
 QMF_EXPORT TPlgBool Test(TPlgHandle AHandle, const char16_t* APath) {
     if (!APath)
         return 0;
-    return WithCodec<TPlgBool>(
+    return Module.With<TPlgBool>(
         AHandle, 0, [&](TQmfCodec& c) { return DecodeQmfFile(Utf16ToUtf8(APath), c.Settings()).Ok; });
 }
 
 QMF_EXPORT uint32_t Decode(TPlgHandle AHandle, const char16_t* APath, TAppCodecData* ASegments) {
     if (!APath || !ASegments)
         return PX_APPCODEC_NOT_CALLED;
-    return WithCodec<uint32_t>(AHandle, PX_APPCODEC_NOT_CALLED,
-                               [&](TQmfCodec& c) { return c.Decode(Utf16ToUtf8(APath), *ASegments); });
+    return Module.With<uint32_t>(AHandle, PX_APPCODEC_NOT_CALLED,
+                                 [&](TQmfCodec& c) { return c.Decode(Utf16ToUtf8(APath), *ASegments); });
 }
 
 // Writing .qmf files is not offered: firmware comes from the build tools.

@@ -2,7 +2,7 @@
 #include "SerialDriver.h"
 
 #include "IntfDrv.h"
-#include "PluginInstances.h"
+#include "PluginModule.h"
 
 #include <memory>
 
@@ -17,41 +17,26 @@
 
 namespace {
 
-TPluginInstances<TSerialDriver>& Instances() {
-    return ModuleInstances<TSerialDriver>();
-}
-
 // Handle 0: the template whose settings every new instance copies.
 TSerialDriver& DefaultDriver() {
     static TSerialDriver driver{TSerialSettings()};
     return driver;
 }
 
-std::shared_ptr<TSerialDriver> Find(TPlgHandle AHandle, bool AAllowDefault = false) {
-    if (AHandle == 0)
-        return AAllowDefault ? std::shared_ptr<TSerialDriver>(&DefaultDriver(), [](TSerialDriver*) {})
-                             : nullptr;
-    return Instances().Find(AHandle);
+std::shared_ptr<TSerialDriver> NewDriver(const TSerialDriver& ADefault) {
+    return std::make_shared<TSerialDriver>(ADefault.Settings());
 }
 
-// Runs ABody on the instance behind AHandle; AFailure for a bad handle or a failure inside.
-template <class R, class F>
-R WithDriver(TPlgHandle AHandle, R AFailure, F&& ABody, bool AAllowDefault = false) noexcept {
-    return PluginGuard(AFailure, [&]() -> R {
-        const auto driver = Find(AHandle, AAllowDefault);
-        return driver ? ABody(*driver) : AFailure;
-    });
-}
+constexpr TPluginModule<TSerialDriver> Module{DefaultDriver, NewDriver};
 
 } // namespace
 
 DRVCOM_EXPORT TPlgHandle Open() {
-    return PluginGuard<TPlgHandle>(
-        0, [] { return Instances().Add(std::make_shared<TSerialDriver>(DefaultDriver().Settings())); });
+    return Module.Open();
 }
 
 DRVCOM_EXPORT TPlgBool Close(TPlgHandle AHandle) {
-    return PluginGuard<TPlgBool>(0, [&] { return Instances().Remove(AHandle) != nullptr; });
+    return Module.Close(AHandle);
 }
 
 DRVCOM_EXPORT const char16_t* GetDescription(TPlgHandle) {
@@ -74,7 +59,7 @@ DRVCOM_EXPORT uint32_t GetIntfVersion(TPlgHandle) {
 }
 
 DRVCOM_EXPORT uint64_t PropGet(TPlgHandle AHandle, uint32_t APropCode) {
-    return WithDriver<uint64_t>(
+    return Module.With<uint64_t>(
         AHandle, 0,
         [&](TSerialDriver& d) -> uint64_t {
             switch (APropCode) {
@@ -94,22 +79,11 @@ DRVCOM_EXPORT TPlgBool PropSet(TPlgHandle, uint32_t, uint64_t) {
 }
 
 DRVCOM_EXPORT TPlgBool PropLoad(TPlgHandle AHandle, const char* AXmlPropsUTF8) {
-    if (!AXmlPropsUTF8)
-        return 0;
-    return WithDriver<TPlgBool>(
-        AHandle, 0, [&](TSerialDriver& d) { return d.PropLoad(AXmlPropsUTF8); }, true);
+    return Module.PropLoad(AHandle, AXmlPropsUTF8);
 }
 
 DRVCOM_EXPORT TPlgBool PropSave(TPlgHandle AHandle, const char** AXmlPropsUTF8) {
-    if (!AXmlPropsUTF8)
-        return 0;
-    return WithDriver<TPlgBool>(
-        AHandle, 0,
-        [&](TSerialDriver& d) {
-            *AXmlPropsUTF8 = d.PropSave().c_str();
-            return true;
-        },
-        true);
+    return Module.PropSave(AHandle, AXmlPropsUTF8);
 }
 
 // The configurator edits the settings in its own dialog.
@@ -118,47 +92,42 @@ DRVCOM_EXPORT TPlgBool PropConfig(TPlgHandle, uint64_t) {
 }
 
 DRVCOM_EXPORT TPlgBool SetCallbackTarget(TPlgHandle AHandle, uint64_t ATarget) {
-    return WithDriver<TPlgBool>(AHandle, 0, [&](TSerialDriver& d) {
-        d.SetCallbackTarget(ATarget);
-        return true;
-    });
+    return Module.SetCallbackTarget(AHandle, ATarget);
 }
 
 DRVCOM_EXPORT TPlgBool SetLogCallback(TPlgHandle AHandle, TLogCallback AValue) {
-    return WithDriver<TPlgBool>(AHandle, 0, [&](TSerialDriver& d) {
-        d.SetLogCallback(AValue);
-        return true;
-    });
+    return Module.SetLogCallback(AHandle, AValue);
 }
 
 // Nothing here takes long enough to report progress.
 DRVCOM_EXPORT TPlgBool SetProgressCallback(TPlgHandle AHandle, TProgressCallback) {
-    return WithDriver<TPlgBool>(AHandle, 0, [](TSerialDriver&) { return true; });
+    return Module.With<TPlgBool>(AHandle, 0, [](TSerialDriver&) { return true; });
 }
 
 DRVCOM_EXPORT TPlgBool Connect(TPlgHandle AHandle) {
-    return WithDriver<TPlgBool>(AHandle, 0, [](TSerialDriver& d) { return d.Connect(); });
+    return Module.With<TPlgBool>(AHandle, 0, [](TSerialDriver& d) { return d.Connect(); });
 }
 
 DRVCOM_EXPORT TPlgBool Disconnect(TPlgHandle AHandle) {
-    return WithDriver<TPlgBool>(AHandle, 0, [](TSerialDriver& d) { return d.Disconnect(); });
+    return Module.With<TPlgBool>(AHandle, 0, [](TSerialDriver& d) { return d.Disconnect(); });
 }
 
 DRVCOM_EXPORT TPlgBool GetConnectionStatus(TPlgHandle AHandle) {
-    return WithDriver<TPlgBool>(AHandle, 0, [](TSerialDriver& d) { return d.Connected(); });
+    return Module.With<TPlgBool>(AHandle, 0, [](TSerialDriver& d) { return d.Connected(); });
 }
 
 DRVCOM_EXPORT const char16_t* GetConnectionDescription(TPlgHandle AHandle) {
-    return WithDriver<const char16_t*>(AHandle, u"",
-                                       [](TSerialDriver& d) { return ReturnPluginText(d.Description()); });
+    return Module.With<const char16_t*>(AHandle, u"",
+                                        [](TSerialDriver& d) { return ReturnPluginText(d.Description()); });
 }
 
 DRVCOM_EXPORT TPlgBool DataSend(TPlgHandle AHandle, const uint8_t* AData, int32_t ACount) {
-    return WithDriver<TPlgBool>(AHandle, 0, [&](TSerialDriver& d) { return d.DataSend(AData, ACount); });
+    return Module.With<TPlgBool>(AHandle, 0, [&](TSerialDriver& d) { return d.DataSend(AData, ACount); });
 }
 
 DRVCOM_EXPORT TPlgBool DataReceive(TPlgHandle AHandle, const uint8_t** AData, int32_t* ACount) {
     if (!AData || !ACount)
         return 0;
-    return WithDriver<TPlgBool>(AHandle, 0, [&](TSerialDriver& d) { return d.DataReceive(*AData, *ACount); });
+    return Module.With<TPlgBool>(AHandle, 0,
+                                 [&](TSerialDriver& d) { return d.DataReceive(*AData, *ACount); });
 }
