@@ -52,7 +52,7 @@ using TComLoginEvent =
 // Default feature set of a system whose info block has not made it valid.
 constexpr uint32_t ComDefaultFeatures = 0x9E00;
 
-class TComThread : public TComCollectionOwner, public TItemCollections, private IPluginCallbackTarget {
+class TComThread final : public TComCollectionOwner, public TItemCollections, private IPluginCallbackTarget {
 public:
     explicit TComThread(std::string AID);
     ~TComThread();

@@ -4,9 +4,9 @@
 // module, as the configurator does.
 #include "ConfigFile.h"
 #include "DeviceMap.h"
+#include "FuzzFiles.h"
 #include "px_rtl_caller.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -30,14 +30,9 @@ struct TFixture {
 };
 
 QByteArray SaveAndRead(const TFixture& F, const char* Name) {
-    const QString path = F.Path(Name);
-    QString error;
-    if (!SaveConfigFile(*F.Map, path, &error))
-        std::abort();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    return file.readAll();
+    return WrittenFile(F.Path(Name), [&](const QString& AName, QString* AError) {
+        return SaveConfigFile(*F.Map, AName, AError);
+    });
 }
 
 } // namespace
@@ -45,12 +40,7 @@ QByteArray SaveAndRead(const TFixture& F, const char* Name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     static TFixture fixture;
     const QString input = fixture.Path("input.dmr");
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(AData), static_cast<qint64>(ASize));
-    }
+    WriteFuzzFile(input, AData, ASize);
     if (!LoadConfigFile(*fixture.Map, input).Ok)
         return 0;
     // Values outside an item's field limits (a new map holds zeros) are clamped by the first

@@ -1,8 +1,8 @@
 // Any file given to the configurator as its settings (demlor.xml) is read, read in part or
 // refused; what it writes of the values read reads back the same and writes to the same bytes.
+#include "FuzzFiles.h"
 #include "SettingsFile.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -10,13 +10,9 @@
 namespace {
 
 QByteArray WriteAndRead(const QString& AName, const TDemlorSettings& ASettings) {
-    QString error;
-    if (!WriteSettingsFile(AName, ASettings, &error))
-        std::abort();
-    QFile file(AName);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    return file.readAll();
+    return WrittenFile(AName, [&](const QString& AFile, QString* AError) {
+        return WriteSettingsFile(AFile, ASettings, AError);
+    });
 }
 
 } // namespace
@@ -25,12 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     static QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("input.xml"));
     const QString output = dir.filePath(QStringLiteral("demlor.xml"));
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(AData), static_cast<qint64>(ASize));
-    }
+    WriteFuzzFile(input, AData, ASize);
     TDemlorSettings first;
     QString message;
     ReadSettingsFile(input, first, &message);
