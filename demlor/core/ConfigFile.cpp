@@ -125,3 +125,11 @@ bool SaveConfigFile(const TDeviceMap& Map, const QString& FileName, QString* Err
                 ->SetAsDisplayString(ItemFileText(Map, *entry.Item).toStdString());
     return SaveXmlFile(xml, FileName, Error);
 }
+
+std::vector<TItemText> ParameterTexts(const TDeviceMap& Map) {
+    std::vector<TItemText> texts;
+    for (const TDeviceMap::TEntry& entry : Map.Items())
+        if (!entry.Ident.isEmpty() && entry.Item->Usage() == pxduParam)
+            texts.push_back({entry.Ident, ItemFileText(Map, *entry.Item)});
+    return texts;
+}

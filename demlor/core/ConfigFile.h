@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TDeviceMap;
 class TPXDataItem;
 
@@ -20,6 +22,13 @@ struct TConfigLoadResult {
 // configuration changes nothing; a file cut off loads what it holds, with a warning.
 TConfigLoadResult LoadConfigFile(const TDeviceMap& Map, const QString& FileName);
 bool SaveConfigFile(const TDeviceMap& Map, const QString& FileName, QString* Error);
+
+// The file texts of every parameter item a configuration write sends, in the map's order.
+struct TItemText {
+    QString Ident;
+    QString Text;
+};
+std::vector<TItemText> ParameterTexts(const TDeviceMap& Map);
 
 // The text an item stands for in a file, and the way back.
 QString ItemFileText(const TDeviceMap& Map, TPXDataItem& Item);

@@ -306,3 +306,10 @@ void TDeviceMap::SetRaw(TPXDataItem* Item, double Raw) const {
     const TLimits limits = LimitsOf(Item);
     Item->SetValue(static_cast<double>(std::clamp(RoundEven(Raw), limits.Min, limits.Max)));
 }
+
+// Both items of byte 328 are parameters written in one pass: they must agree, or the later one
+// undoes the request.
+void TDeviceMap::SetResetRequest(bool Reset) const {
+    SetRaw(FDItemReset, Reset ? 1 : 0);
+    SetRaw(FDItemEEReset, Reset ? 1 : 0);
+}

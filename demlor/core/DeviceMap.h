@@ -60,6 +60,9 @@ public:
     // Every number reaches an item through here: rounded half to even and clamped to its limits.
     void SetRaw(TPXDataItem* Item, double Raw) const;
 
+    // Whether the unit restarts after storing the next configuration write.
+    void SetResetRequest(bool Reset) const;
+
     // The statistics reset byte (it has no identifier).
     TPXDataItem* FDItemStatReset = nullptr;
 

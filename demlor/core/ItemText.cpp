@@ -70,3 +70,8 @@ void StrToIPItem(TPXDataItem& Item, const QString& Text) {
         Item.SetValuesAsInt(j, ok ? value : 255);
     }
 }
+
+QString FirmwareVersionText(TPXDataItem& Item) {
+    const QString v = QString::fromStdString(Item.ValueAsText());
+    return v.size() >= 2 ? QStringLiteral("%1.%2").arg(v[0]).arg(v[1]) : v;
+}

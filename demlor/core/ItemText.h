@@ -20,5 +20,8 @@ QString FormatMAC(const TMacAddress& Mac);
 QString IPItemToStr(TPXDataItem& Item);
 void StrToIPItem(TPXDataItem& Item, const QString& Text);
 
+// "1.0" from the two version characters.
+QString FirmwareVersionText(TPXDataItem& Item);
+
 // Text rule of byte arrays without an item: trailing zeros and blanks cut.
 QString BytesToText(const QByteArray& Bytes);

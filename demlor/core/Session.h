@@ -75,6 +75,7 @@ public:
     TPXProject* Project() const { return FProject.get(); }
     TPXPluginList* Drivers() const { return FDrivers.get(); }
     TPXComProfile* Profile() const { return FCurrentProfile.get(); }
+    TPXTargetSystem* TargetSystem() const { return FTargetSystem.get(); }
     int DriverIndex() const { return FIndDrvUSB; }
     void SetLogin(const TLoginCredentials& Login) { FLogin = Login; }
     const TLoginCredentials& Login() const { return FLogin; }

@@ -2,6 +2,8 @@
 
 #include "Conversions.h"
 #include "DeviceMap.h"
+#include "ItemText.h"
+#include "OutputName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,4 +98,18 @@ TStatTables TablesOf(const TStatItems& Items) {
     for (size_t n = 0; n < KStatMonths; ++n)
         t.Year[n] = RecordOf(Items.Year[n]);
     return t;
+}
+
+bool CountsProduction(int64_t SourceChoice) {
+    constexpr int64_t KSourceChoices = 8; // "Other" and the seven production sources
+    return SourceChoice > 0 && SourceChoice < KSourceChoices;
+}
+
+TStatNames StatNamesOf(const TDeviceMap& Map) {
+    TStatNames names = DefaultStatNames();
+    for (int n = 0; n < KStatOutputs; ++n)
+        names.Outputs[static_cast<size_t>(n)] =
+            QStringLiteral("%1 (%2)").arg(OutputName(n), ItemToText(*Map.OutputItem("Name", n)));
+    names.Input = InputCaption(CountsProduction(RawOf(Map.FDItemFB1Prod)));
+    return names;
 }

@@ -31,3 +31,8 @@ TStatItems StatItemsOf(const TDeviceMap& Map);
 int64_t RawOf(TPXDataItem* Item);
 TStatRecord RecordOf(const TStatRecordItems& Items);
 TStatTables TablesOf(const TStatItems& Items);
+// Whether the pulse input's data source is one of the production choices ("Prod. L1" ...).
+bool CountsProduction(int64_t SourceChoice);
+// The export's names from the unit's items: each output's name with its label, the pulse
+// input's caption after its data source.
+TStatNames StatNamesOf(const TDeviceMap& Map);

@@ -72,6 +72,11 @@ TStatNames DefaultStatNames() {
     return names;
 }
 
+QString InputCaption(bool CountsProduction) {
+    const QString fb = QStringLiteral("FB");
+    return CountsProduction ? QStringLiteral("%1 (%2)").arg(fb, QStringLiteral("counts prod.")) : fb;
+}
+
 QString HundredthsText(int64_t Raw) {
     const int64_t magnitude = Raw < 0 ? -Raw : Raw;
     return QStringLiteral("%1%2.%3")

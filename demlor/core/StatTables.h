@@ -67,6 +67,8 @@ struct TStatNames {
     QString Note;
 };
 TStatNames DefaultStatNames();
+// The pulse input's caption: "FB", or "FB (counts prod.)" while it counts production.
+QString InputCaption(bool CountsProduction);
 
 using TCsvRows = std::vector<QStringList>;
 TCsvRows WeekRows(const TStatTables& Tables, const TStatNames& Names, const QDate& Stamp);

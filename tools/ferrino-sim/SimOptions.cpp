@@ -25,6 +25,7 @@ const char* const Usage =
     "  --crc-poly X --crc-start X --address-bytes N --max-payload N --base-address X\n"
     "  --fw-version M.N --fw-type C --name TEXT --serial X\n"
     "  --no-reset-reply --info-zero-prefix --reset-ms N --gap-ms N\n"
+    "  --ignore-writes        acknowledge writes but keep the memory as it is\n"
     "  --new-station N        an unknown wireless station announces itself after N seconds\n"
     "  --station-recall S     ... and calls again every S seconds until it is in the table\n"
     "  --wireless N           a fresh unit knows N wireless stations (0-6, default 2)\n"
@@ -160,6 +161,7 @@ const std::map<std::string, TFlagHandler>& FlagOptions() {
         {"--no-reset-reply", [](TSimOptions& o) { o.ResetReplies = false; }},
         {"--info-zero-prefix", [](TSimOptions& o) { o.InfoZeroPrefix = true; }},
         {"--no-wireless", [](TSimOptions& o) { o.WirelessModule = false; }},
+        {"--ignore-writes", [](TSimOptions& o) { o.IgnoreWrites = true; }},
         {"--remote-control", [](TSimOptions& o) { o.RemoteControl = true; }},
     };
     return options;

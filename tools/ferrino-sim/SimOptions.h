@@ -27,6 +27,7 @@ struct TSimOptions {
     std::string Name = "Ferrino";
     uint32_t SerialNumber = 0x00C0FFEE;
     bool ResetReplies = true;
+    bool IgnoreWrites = false;   // acknowledges writes but keeps its memory (a write-protected unit)
     bool InfoZeroPrefix = false; // sends a 0 byte before the "DI" signature
     int ResetMs = 500;           // the unit is deaf while it restarts
     int GapMs = 30;              // silence that ends a broken or partial request

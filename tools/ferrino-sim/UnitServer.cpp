@@ -224,6 +224,8 @@ TUnitServer::TReply TUnitServer::AnswerRead(const TWireRequest& ARequest) {
 TUnitServer::TReply TUnitServer::AnswerWrite(const TWireRequest& ARequest) {
     if (FBootloader)
         return {};
+    if (FOptions.IgnoreWrites)
+        return {{ReplyCode(ARequest.Command)}};
     const uint32_t address = ARequest.Address - FOptions.BaseAddress;
     FModel.Memory().Write(address, ARequest.Data);
     const auto effects = FModel.AfterWrite(address, ARequest.Data.size(), TUnitModel::TClock::now());

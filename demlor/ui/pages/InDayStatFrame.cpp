@@ -1,9 +1,10 @@
 #include "InDayStatFrame.h"
 
+#include "StatTables.h"
+
 TInDayStatFrame::TInDayStatFrame(QWidget* Parent)
     : TOutDayStatFrame(QStringLiteral("FBDayStats0"), QStringLiteral("FB"), Parent) {}
 
 void TInDayStatFrame::SetCountsProduction(bool Counts) {
-    SetCaption(Counts ? QStringLiteral("%1 (%2)").arg(QStringLiteral("FB"), QStringLiteral("counts prod."))
-                      : QStringLiteral("FB"));
+    SetCaption(InputCaption(Counts));
 }

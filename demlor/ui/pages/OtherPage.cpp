@@ -165,11 +165,7 @@ void TOtherPage::CollectData() {
     const int minutes = String2HM(EDTDResetTime->text(), FDefTDResetMinutes);
     m.SetRaw(m.FDItemTDResetHour, minutes / 60);
     m.SetRaw(m.FDItemTDResetMin, minutes % 60);
-    // Both items of byte 328 are parameters written in one pass: they must agree, or the
-    // later one undoes the reset request.
-    const int reset = CBReset->isChecked() ? 1 : 0;
-    m.SetRaw(m.FDItemReset, reset);
-    m.SetRaw(m.FDItemEEReset, reset);
+    m.SetResetRequest(CBReset->isChecked());
 }
 
 void TOtherPage::SetDefaults() {

@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 #include "ItemBindings.h"
+#include "ItemText.h"
 #include "Session.h"
 #include "Widgets.h"
 
@@ -11,11 +12,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QVBoxLayout>
-
-QString FirmwareVersionText(TPXDataItem& Item) {
-    const QString v = QString::fromStdString(Item.ValueAsText());
-    return v.size() >= 2 ? QStringLiteral("%1.%2").arg(v[0]).arg(v[1]) : v;
-}
 
 TOtherStatusPanel::TOtherStatusPanel() : TPage("PNOthersPanel") {
     auto* outer = new QVBoxLayout(this);

@@ -27,6 +27,3 @@ private:
     int FUnitDay = 0, FUnitMonth = 0, FUnitYear = 0, FUnitHour = 0, FUnitMin = 0, FUnitSec = 0;
     int FUnitSunriseHour = 0, FUnitSunriseMin = 0;
 };
-
-// "1.0" from the two version characters.
-QString FirmwareVersionText(TPXDataItem& Item);

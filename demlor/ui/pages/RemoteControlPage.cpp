@@ -3,6 +3,7 @@
 #include "FrameWidgets.h"
 #include "FrmRCOutput.h"
 #include "ItemBindings.h"
+#include "ItemText.h"
 #include "LanguageKeys.h"
 #include "OtherStatusPanel.h"
 #include "Session.h"

@@ -29,7 +29,6 @@
 namespace {
 
 const char* const KPhaseTexts[] = {"L1", "L2", "L3", "L1+L2+L3"};
-constexpr int KSourceChoices = 8; // "Other" and the seven production sources
 
 std::vector<TChartSeries> SeriesOf(const std::array<QString, KStatSeries>& Names,
                                    const std::array<QColor, KStatSeries>& Colours, int First, int Last) {
@@ -237,8 +236,7 @@ void TStatFrame::BindItems(TPageContext& Context) {
         SetDateStamp(DateFromStamp(RawOf(FItems.DateStamp), QDate::currentDate()));
     });
     b.Bind(Context.Map.FDItemFB1Prod, [this](TPXDataItem& Item) {
-        const int64_t choice = RoundEven(Item.Value());
-        FrmFBDayStat->SetCountsProduction(choice > 0 && choice < KSourceChoices);
+        FrmFBDayStat->SetCountsProduction(CountsProduction(RoundEven(Item.Value())));
     });
 }
 

@@ -1,0 +1,10 @@
+// The tool's tests open the configurator's session for its item map: a QCoreApplication
+// around the whole run.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
