@@ -3,6 +3,7 @@
 #include "../e2e/SimRunner.h"
 #include "ConfigFile.h"
 #include "FerrinoRun.h"
+#include "QmfFiles.h"
 #include "Session.h"
 
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ TEST(FerrinoUsage, WrongUsageIsStatusTwoInOneLine) {
 }
 
 TEST(FerrinoUsage, EveryCommandHasHelp) {
-    for (const char* command : {"ports", "info", "backup", "restore", "watch", "stats"}) {
+    for (const char* command : {"ports", "info", "backup", "restore", "watch", "stats", "flash"}) {
         const TFerrinoResult r = Ferrino({command, "--help"});
         EXPECT_EQ(r.Status, 0) << command;
         EXPECT_NE(r.Out.find(std::string("ferrino ") + command), std::string::npos) << r.Out;
@@ -349,6 +350,34 @@ TEST_F(FerrinoUnit, StatisticsExportsAreTheWindowsFiles) {
     }
     // The week file names the outputs and the pulse input as the window does.
     EXPECT_TRUE(ReadAll(Path("week.csv")).split('\n')[0].contains(";SSR 1 ("));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FerrinoUnit, FlashWritesTheFirmwareAndTellsTheNewVersion) {
+    const QString dump = Path("dump.hex");
+    const std::string port = StartSim({"--fw-dump", S(dump), "--reset-ms", "100"});
+    const std::vector<uint8_t> image = RandomImage(1500, 11);
+    const QString qmf = QString::fromStdString(MakeQmf(FHome.path().toStdString(), image, 0x4000));
+    ASSERT_FALSE(qmf.isEmpty()) << "objcopy failed";
+
+    const TFerrinoResult r = Ferrino({"flash", "--port", port, S(qmf)});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    // Not a terminal: plain progress lines up to the end, then the version after the restart.
+    EXPECT_NE(r.Out.find("Downloading 100 %"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("the unit runs firmware version 1.0."), std::string::npos) << r.Out;
+    EXPECT_EQ(HexFileData(FHome.path().toStdString(), S(dump)), image);
+
+    // A damaged record: the codec refuses the file, in one line.
+    QByteArray bad = ReadAll(qmf);
+    const qsizetype digit = bad.indexOf(':', bad.indexOf(':') + 1) + 3;
+    bad[digit] = bad[digit] == '0' ? '1' : '0';
+    WriteAll(Path("bad.qmf"), bad);
+    const TFerrinoResult refused = Ferrino({"flash", "--port", port, S(Path("bad.qmf"))});
+    EXPECT_EQ(refused.Status, 1);
+    ExpectOneErrorLine(refused, "could not decode");
 }
 
 } // namespace

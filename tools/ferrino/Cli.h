@@ -72,3 +72,4 @@ int RunBackup(const QStringList& Arguments);
 int RunRestore(const QStringList& Arguments);
 int RunWatch(const QStringList& Arguments);
 int RunStats(const QStringList& Arguments);
+int RunFlash(const QStringList& Arguments);

@@ -16,6 +16,7 @@ const std::map<QString, TRun>& Commands() {
         {QStringLiteral("ports"), RunPorts},   {QStringLiteral("info"), RunInfo},
         {QStringLiteral("backup"), RunBackup}, {QStringLiteral("restore"), RunRestore},
         {QStringLiteral("watch"), RunWatch},   {QStringLiteral("stats"), RunStats},
+        {QStringLiteral("flash"), RunFlash},
     };
     return commands;
 }
@@ -31,6 +32,7 @@ const char* const KUsage =
     "  restore --port P FILE.dmr [--reset]     write a configuration and check it\n"
     "  watch   --port P [--items a,b] [--csv]  live values until Ctrl+C\n"
     "  stats   --port P {week|month|year} FILE.csv  statistics export\n"
+    "  flash   --port P FIRMWARE.qmf           download firmware into the unit\n"
     "\n"
     "ferrino COMMAND --help shows a command's options. Exit status: 0 done, 1 unit or file\n"
     "error, 2 wrong usage. The password of --login comes from the terminal or from\n"
