@@ -1,5 +1,6 @@
 #include "SerialSettings.h"
 
+#include "SerialBaudRates.h"
 #include "Xml.h"
 #include "XmlSettings.h"
 
@@ -8,10 +9,6 @@
 
 namespace {
 
-// Indexes 0..12 are the configurator's; faster lines come after them, so old files keep
-// their meaning.
-constexpr std::array<int, 16> kBaudRates{110,   300,   600,   1200,  2400,   4800,   9600,   14400,
-                                         19200, 38400, 56000, 57600, 115200, 230400, 460800, 921600};
 constexpr std::array<int, 2> kDataBits{7, 8};
 constexpr std::array<int, 2> kStopBits{1, 2};
 constexpr std::array<TSerialParity, 5> kParities{TSerialParity::None, TSerialParity::Odd, TSerialParity::Even,
@@ -38,7 +35,7 @@ bool TSerialSettings::ToLineConfig(TSerialLineConfig& AConfig, std::string& AErr
     AConfig.Port = Port;
     AConfig.ReadTimeoutMs = ReadTimeout;
     AConfig.InterByteTimeoutMs = InterByteTimeout;
-    return Pick(kBaudRates, BaudRate, "baud rate", AConfig.BaudRate, AError) &&
+    return Pick(kSerialBaudRates, BaudRate, "baud rate", AConfig.BaudRate, AError) &&
            Pick(kDataBits, DataBits, "data bits", AConfig.DataBits, AError) &&
            Pick(kStopBits, StopBits, "stop bits", AConfig.StopBits, AError) &&
            Pick(kParities, Parity, "parity", AConfig.Parity, AError);

@@ -1,12 +1,10 @@
 #include "Cli.h"
 
+#include "SerialBaudRates.h"
+
 #include <cstdio>
 
 namespace {
-
-// The driver's baud-rate table: the configuration holds an index into it.
-constexpr int KBaudRates[] = {110,   300,   600,   1200,  2400,  4800,  9600,
-                              14400, 19200, 38400, 56000, 57600, 115200};
 
 void Write(FILE* Stream, const QByteArray& Bytes) {
     std::fwrite(Bytes.constData(), 1, static_cast<size_t>(Bytes.size()), Stream);
@@ -51,11 +49,11 @@ int BoundedNumber(const QString& Option, const QString& Text, int Min, int Max) 
 int BaudIndex(const QString& Text) {
     bool ok = false;
     const int rate = Text.trimmed().toInt(&ok);
-    for (int i = 0; ok && i < static_cast<int>(std::size(KBaudRates)); ++i)
-        if (KBaudRates[i] == rate)
+    for (int i = 0; ok && i < static_cast<int>(kSerialBaudRates.size()); ++i)
+        if (kSerialBaudRates[i] == rate)
             return i;
     QStringList rates;
-    for (int r : KBaudRates)
+    for (int r : kSerialBaudRates)
         rates << QString::number(r);
     UsageError(
         QStringLiteral("--baud takes one of %1, not \"%2\".").arg(rates.join(QStringLiteral(", ")), Text));
