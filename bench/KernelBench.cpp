@@ -1,7 +1,9 @@
 // The communication kernel against the unit simulator throttled to 115200 baud, through the
 // runtime's exports with the real plug-ins, carrying the configurator's whole variable map:
-// - the time to read the whole map once, and the refresh period of the phase powers, each
-//   compared with the line-time bound of the read segments' bytes on the wire;
+// - the time to read the whole map once (on a clean line and on one that damages 5 % of the
+//   replies), and the refresh period of the phase powers, each compared with the full line
+//   time of the read segments' bytes on the wire, both directions;
+// - a firmware download of 256 KiB, compared with the line time of its segments;
 // - the host process's CPU time per second while connected and idle (per thread too: the
 //   communication thread is named after its ID, "thread0");
 // - how long the host thread's TriggerWrite and ValuesToWrite take while the communication
@@ -183,10 +185,11 @@ double CpuSeconds() {
 // The simulator at line speed and a connected host; with AMap, the whole variable map is
 // registered for reading.
 struct TBenchRig {
-    TBenchRig(bool AMap, int AInterByteTimeout)
-        : Sim({"--baud", std::to_string(kLineBaud), "--log", LogPath}, BinDir()), Host(BinDir()) {
+    TBenchRig(bool AMap, int AInterByteTimeout, std::vector<std::string> ASimOptions = {},
+              int AResetDelay = 0)
+        : Sim(SimOptions(std::move(ASimOptions)), BinDir()), Host(BinDir()) {
         // The driver set to the speed the simulator paces its line at, as on a real line.
-        Host.AddPlugins({Sim.SlavePath(), 500, AInterByteTimeout, 0, kLineBaudIndex});
+        Host.AddPlugins({Sim.SlavePath(), 500, AInterByteTimeout, AResetDelay, kLineBaudIndex});
         if (AMap)
             for (const TItemDef& def : VariableMap())
                 Items.push_back(Host.AddItem(def));
@@ -208,6 +211,12 @@ struct TBenchRig {
         return received;
     }
 
+    std::vector<std::string> SimOptions(std::vector<std::string> AMore) const {
+        std::vector<std::string> options{"--baud", std::to_string(kLineBaud), "--log", LogPath};
+        options.insert(options.end(), AMore.begin(), AMore.end());
+        return options;
+    }
+
     std::string LogPath =
         (std::filesystem::temp_directory_path() / ("kernelbench-" + std::to_string(getpid()) + ".log"))
             .string();
@@ -222,14 +231,26 @@ struct TBenchRig {
 };
 
 // From a reset of the items' received flags until every item of the map has data again.
+// Arguments: the driver's inter-byte time-out in ms, and the share of replies the line
+// damages, in thousandths.
 void BM_WholeMapRead115200(benchmark::State& AState) {
-    TBenchRig rig(true, static_cast<int>(AState.range(0)));
+    std::vector<std::string> faults;
+    if (AState.range(1) > 0)
+        faults = {"--corrupt-rate", std::to_string(static_cast<double>(AState.range(1)) / 1000), "--seed",
+                  "3"};
+    TBenchRig rig(true, static_cast<int>(AState.range(0)), faults);
     rig.Host.Pump([&] { return rig.MapReceived(); }, 60s);
     double total = 0;
+    size_t notConnected = 0;
+    const auto watch = [&] {
+        if (rig.Host.Status() != pxcsConnected)
+            ++notConnected;
+        return rig.MapReceived();
+    };
     for (auto _ : AState) {
         rig.Host.Rt.PXDataItemListIPXDataItemListResetDataReceived(rig.Host.List);
         const auto start = std::chrono::steady_clock::now();
-        if (!rig.Host.Pump([&] { return rig.MapReceived(); }, 60s))
+        if (!rig.Host.Pump(watch, 60s))
             AState.SkipWithError("the map was not read within 60 s");
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -247,12 +268,14 @@ void BM_WholeMapRead115200(benchmark::State& AState) {
     AState.counters["line_bound_ms"] = bound * 1e3;
     AState.counters["ratio_to_bound"] = total / static_cast<double>(AState.iterations()) / bound;
     AState.counters["line_errors"] = static_cast<double>(rig.LineErrors());
+    AState.counters["status_not_connected"] = static_cast<double>(notConnected);
 }
-// Argument: the driver's inter-byte time-out in ms; the configurator's 5 ms lets a loaded host
-// miss replies (each miss costs the protocol's 1 s error delay), 50 ms shows the kernel alone.
+// The configurator's 5 ms inter-byte time-out and a lenient 50 ms on a clean line; 5 % of
+// the replies damaged (each costs a retry at once, not the error delay).
 BENCHMARK(BM_WholeMapRead115200)
-    ->Arg(5)
-    ->Arg(50)
+    ->Args({5, 0})
+    ->Args({50, 0})
+    ->Args({5, 50})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -287,12 +310,7 @@ void BM_PhasePowerRefresh115200(benchmark::State& AState) {
     AState.counters["refreshes_per_s"] = 1 / period;
     AState.counters["line_errors"] = static_cast<double>(rig.LineErrors());
 }
-BENCHMARK(BM_PhasePowerRefresh115200)
-    ->Arg(5)
-    ->Arg(50)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_PhasePowerRefresh115200)->Arg(5)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // Connected, nothing registered, the host calling the periodic entry every 10 ms: the
 // process's CPU time (host thread, communication thread, plug-ins) per wall-clock second.
@@ -380,6 +398,75 @@ void BM_HostCallsWhileWriting115200(benchmark::State& AState) {
     AState.counters["line_errors"] = static_cast<double>(rig.LineErrors());
 }
 BENCHMARK(BM_HostCallsWhileWriting115200)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Intel HEX of AImage at AAddress, behind the firmware codec's header line.
+std::string QmfText(const std::vector<uint8_t>& AImage, uint32_t AAddress) {
+    std::string text = ";QMF code=FNO version=1.2\n";
+    const auto record = [&](uint8_t AType, uint16_t AOffset, const uint8_t* AData, size_t ACount) {
+        char part[16];
+        uint8_t sum = static_cast<uint8_t>(ACount + (AOffset >> 8) + AOffset + AType);
+        std::snprintf(part, sizeof part, ":%02zX%04X%02X", ACount, AOffset, AType);
+        text += part;
+        for (size_t i = 0; i < ACount; ++i) {
+            std::snprintf(part, sizeof part, "%02X", AData[i]);
+            text += part;
+            sum = static_cast<uint8_t>(sum + AData[i]);
+        }
+        std::snprintf(part, sizeof part, "%02X\n", static_cast<uint8_t>(-sum));
+        text += part;
+    };
+    uint32_t upper = 0xFFFFFFFF;
+    for (size_t offset = 0; offset < AImage.size(); offset += 32) {
+        const uint32_t address = AAddress + static_cast<uint32_t>(offset);
+        if (address >> 16 != upper) {
+            upper = address >> 16;
+            const uint8_t high[2] = {static_cast<uint8_t>(upper >> 8), static_cast<uint8_t>(upper)};
+            record(4, 0, high, 2);
+        }
+        record(0, static_cast<uint16_t>(address), AImage.data() + offset,
+               std::min<size_t>(32, AImage.size() - offset));
+    }
+    record(1, 0, nullptr, 0);
+    return text;
+}
+
+// A 256 KiB firmware download at 115200 Bd with the configurator's reset delay (2 s, an
+// upper bound while the unit restarts), from the command until its completion, compared
+// with the line time of the segments' requests and acknowledgements.
+void BM_Download256KiB115200(benchmark::State& AState) {
+    TBenchRig rig(false, 5, {}, 2);
+    std::vector<uint8_t> image(256 * 1024);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+    const std::string path = rig.LogPath + ".qmf";
+    std::ofstream(path) << QmfText(image, 0x10000);
+    double total = 0;
+    for (auto _ : AState) {
+        const auto start = std::chrono::steady_clock::now();
+        const int result = rig.Host.Run(
+            "download",
+            [&] { return rig.Host.Rt.PXProjectIPXProjectCmdDownload(rig.Host.Project, path.c_str()); }, 300s);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (result != 0)
+            AState.SkipWithError(("the download failed:\n" + rig.Host.LogText()).c_str());
+    }
+    std::filesystem::remove(path);
+    // Request: command, length (2), address (4), data, CRC (2); acknowledgement: one byte.
+    double bytes = 0;
+    size_t segments = 0;
+    for (const std::string& request : SimRequests(rig.LogPath, "download")) {
+        bytes += 9 + 1 + std::stod(request);
+        ++segments;
+    }
+    const double iterations = static_cast<double>(AState.iterations());
+    const double line = bytes / iterations * kBitsPerByte / kLineBaud;
+    AState.counters["segments"] = static_cast<double>(segments) / iterations;
+    AState.counters["line_bound_s"] = line;
+    AState.counters["seconds"] = total / iterations;
+    AState.counters["ratio_to_bound"] = total / iterations / line;
+    AState.counters["line_errors"] = static_cast<double>(rig.LineErrors());
+}
+BENCHMARK(BM_Download256KiB115200)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

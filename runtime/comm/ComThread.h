@@ -265,6 +265,7 @@ private:
     bool ProtocolReset(int32_t ASystemID);
     bool ProtocolBootMode(int32_t ASystemID);
     bool TerminalExchange(int32_t ASystemID, const std::string* AInput);
+    void KeepTerminalOutput(const TBytes& AOutput);
     // One reset or bootloader request, not repeated (a second one could restart the unit
     // twice), without the error delay: the unit's restart is awaited next.
     TComError SendRestart(int32_t ASystemID, bool ABootloader);

@@ -221,13 +221,24 @@ bool TComThread::TerminalExchange(int32_t ASystemID, const std::string* AInput) 
             return Transfer([&] { return FProtocol->Terminal(Handle(), ASystemID, raw, input, output); });
         }) == TComError::ceNone;
     if (result) {
-        {
-            std::lock_guard lock(FResultSync);
-            FTerminalOutputData.assign(output.begin(), output.end());
-        }
-        SyncCommand(ASystemID, ccTerminal, 0);
+        KeepTerminalOutput(output);
+        // A report: the next poll does not wait for the host to have fetched this one.
+        Report([this, ASystemID] {
+            if (auto handler = OnCommand)
+                handler(*this, ASystemID, ccTerminal, 0);
+        });
     }
     return result;
+}
+
+// Output gathers until the host fetches it (polls no longer wait for the host), the newest
+// kept when it would grow past its bound.
+void TComThread::KeepTerminalOutput(const TBytes& AOutput) {
+    constexpr size_t kLongestTerminalOutput = 65536;
+    std::lock_guard lock(FResultSync);
+    FTerminalOutputData.append(AOutput.begin(), AOutput.end());
+    if (FTerminalOutputData.size() > kLongestTerminalOutput)
+        FTerminalOutputData.erase(0, FTerminalOutputData.size() - kLongestTerminalOutput);
 }
 
 // The reset delay is the longest the unit may take, not a fixed wait: the download or the

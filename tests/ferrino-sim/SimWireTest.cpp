@@ -34,7 +34,11 @@ TEST(SimWire, SecondsOptionEndsTheRun) {
     // Polling until the process is gone, with a generous bound.
     TSimLine line(sim.SlavePath());
     while (std::chrono::steady_clock::now() - start < 10s) {
-        line.Send({0xF0});
+        try {
+            line.Send({0xF0});
+        } catch (const std::exception&) {
+            break; // the line closed between the last reply and this request
+        }
         if (!line.LengthReply(0xB0, 300ms))
             break;
     }

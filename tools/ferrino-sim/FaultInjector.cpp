@@ -59,8 +59,11 @@ bool TFaultInjector::SendThrottled(TPtyPort& APort, const std::vector<uint8_t>& 
                 return false;
             done = due;
         }
+        // The last wake falls on the reply's end: a real line delivers the last byte then,
+        // not up to a slice later.
         if (done < AReply.size())
-            std::this_thread::sleep_until(std::max(completeAt(done + 1), TClock::now() + kSlice));
+            std::this_thread::sleep_until(
+                std::min(std::max(completeAt(done + 1), TClock::now() + kSlice), completeAt(AReply.size())));
     }
     return true;
 }
