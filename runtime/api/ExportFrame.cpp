@@ -4,12 +4,6 @@
 #include "base/ExceptionText.h"
 #include "model/ProjectList.h"
 
-#include <dlfcn.h>
-#include <elf.h>
-#include <execinfo.h>
-#include <link.h>
-
-#include <array>
 #include <mutex>
 #include <vector>
 
@@ -28,12 +22,23 @@ std::vector<std::shared_ptr<TPXFacade>> TakePendingDisposals() {
     return std::exchange(PendingDisposals, {});
 }
 
+// Inside a catch block: "<what> failed: <why>" to the host at note level.
+void LogFailure(const std::string& AWhat) noexcept {
+    try {
+        const std::string text = AWhat + " failed: " + CurrentExceptionText();
+        if (TProjectList* list = TProjectList::Instance())
+            list->DoLog(lgNote, text);
+    } catch (...) {
+        // The report itself failed; the caller's 0 is all that is left to say.
+    }
+}
+
 void DestroyModelOf(TPXFacade& AFacade) noexcept {
     try {
         AFacade.DestroyModel();
     } catch (...) {
         // The facade is gone either way; a failing model teardown must not escape.
-        LogExportFailure();
+        LogFailure("Destroying a released object");
     }
 }
 
@@ -46,35 +51,19 @@ void FlushDisposals() noexcept {
             DestroyModelOf(*facade);
     Flushing = false;
 }
-// The name of the exported function on the call stack: the innermost frame that lies
-// inside an exported symbol of this library (helpers are hidden and have none).
-std::string CallingExportName() {
-    Dl_info self{};
-    if (!dladdr(reinterpret_cast<void*>(&CallingExportName), &self))
-        return "a runtime function";
-    std::array<void*, 32> frames{};
-    const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
-    for (int i = 0; i < count; ++i) {
-        Dl_info info{};
-        void* entry = nullptr;
-        if (!dladdr1(frames[static_cast<size_t>(i)], &info, &entry, RTLD_DL_SYMENT) ||
-            info.dli_fbase != self.dli_fbase || !info.dli_sname || !info.dli_saddr || !entry)
-            continue;
-        const auto* symbol = static_cast<const ElfW(Sym)*>(entry);
-        const auto pc = reinterpret_cast<uintptr_t>(frames[static_cast<size_t>(i)]);
-        const auto start = reinterpret_cast<uintptr_t>(info.dli_saddr);
-        if (pc > start && pc <= start + symbol->st_size)
-            return info.dli_sname;
-    }
-    return "a runtime function";
+// "TPXResult PXDataItemCreate(IPXDataItem*)" -> "PXDataItemCreate".
+std::string ExportName(const TExportSite& ASite) {
+    std::string_view name = ASite.function_name();
+    name = name.substr(0, name.find('('));
+    if (const size_t space = name.rfind(' '); space != std::string_view::npos)
+        name.remove_prefix(space + 1);
+    return name.empty() ? std::string("a runtime function") : std::string(name);
 }
 } // namespace
 
-void LogExportFailure() noexcept {
+void LogExportFailure(const TExportSite& ASite) noexcept {
     try {
-        const std::string text = CallingExportName() + " failed: " + CurrentExceptionText();
-        if (TProjectList* list = TProjectList::Instance())
-            list->DoLog(lgNote, text);
+        LogFailure(ExportName(ASite));
     } catch (...) {
         // The report itself failed; the export's 0 is all that is left to say.
     }

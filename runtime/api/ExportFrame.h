@@ -7,6 +7,7 @@
 #include "PxRuntimeApi.h"
 
 #include <memory>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,9 +17,13 @@ struct TPXBadArgument : std::invalid_argument {
     TPXBadArgument() : std::invalid_argument("a result pointer is null or an argument is unusable") {}
 };
 
+// Where an export's frame was entered: every helper below takes it as its last argument,
+// defaulted at the call, so it names the export that called it.
+using TExportSite = std::source_location;
+
 // Inside a catch block: tells the host, through its error notification at note level,
 // which export failed and why. The export's own result stays 0.
-void LogExportFailure() noexcept;
+void LogExportFailure(const TExportSite& ASite) noexcept;
 
 // Counts nested export calls on the host thread; the outermost one, when it ends,
 // destroys the model objects whose facades were destroyed meanwhile.
@@ -34,21 +39,26 @@ public:
 // Destroys the facade's model object now, or at the end of the outermost export.
 void DisposeFacade(std::shared_ptr<TPXFacade> AFacade);
 
-template <typename F> TPXResult Guard(F&& AAction) noexcept {
+template <typename F>
+TPXResult Guard(F&& AAction, const TExportSite& ASite = TExportSite::current()) noexcept {
     try {
         TExportScope scope;
         return AAction() ? 1 : 0;
     } catch (...) {
-        LogExportFailure();
+        LogExportFailure(ASite);
         return 0;
     }
 }
 
-template <typename T, typename F> TPXResult WithFacade(uint64_t AHandle, F&& AAction) noexcept {
-    return Guard([&]() -> bool {
-        auto facade = HandleTable().Find<T>(AHandle);
-        return facade && AAction(*facade);
-    });
+template <typename T, typename F>
+TPXResult WithFacade(uint64_t AHandle, F&& AAction,
+                     const TExportSite& ASite = TExportSite::current()) noexcept {
+    return Guard(
+        [&]() -> bool {
+            auto facade = HandleTable().Find<T>(AHandle);
+            return facade && AAction(*facade);
+        },
+        ASite);
 }
 
 template <typename T, typename V> void Put(T* AOut, V AValue) {
@@ -58,28 +68,35 @@ template <typename T, typename V> void Put(T* AOut, V AValue) {
 }
 
 // Registers a new facade made by AMake and writes its handle.
-template <typename F> TPXResult Construct(uint64_t* AHandle, F&& AMake) noexcept {
-    return Guard([&]() -> bool {
-        if (!AHandle)
-            return false;
-        std::shared_ptr<TPXFacade> facade = AMake();
-        if (!facade)
-            return false;
-        *AHandle = HandleTable().Add(std::move(facade));
-        return true;
-    });
+template <typename F>
+TPXResult Construct(uint64_t* AHandle, F&& AMake,
+                    const TExportSite& ASite = TExportSite::current()) noexcept {
+    return Guard(
+        [&]() -> bool {
+            if (!AHandle)
+                return false;
+            std::shared_ptr<TPXFacade> facade = AMake();
+            if (!facade)
+                return false;
+            *AHandle = HandleTable().Add(std::move(facade));
+            return true;
+        },
+        ASite);
 }
 
 // Registers a facade made inside another export and returns its handle.
 uint64_t Register(std::shared_ptr<TPXFacade> AFacade);
 
-template <typename T> TPXResult Destruct(uint64_t AHandle) noexcept {
-    return Guard([&]() -> bool {
-        if (!HandleTable().Find<T>(AHandle))
-            return false;
-        DisposeFacade(HandleTable().Remove(AHandle));
-        return true;
-    });
+template <typename T>
+TPXResult Destruct(uint64_t AHandle, const TExportSite& ASite = TExportSite::current()) noexcept {
+    return Guard(
+        [&]() -> bool {
+            if (!HandleTable().Find<T>(AHandle))
+                return false;
+            DisposeFacade(HandleTable().Remove(AHandle));
+            return true;
+        },
+        ASite);
 }
 
 // Null means the empty text.

@@ -4,21 +4,31 @@
 
 namespace {
 // Field of the profile, or the empty value when the facade refers to nothing.
-template <typename V, typename F> TPXResult GetField(IPXComProfile AHandle, V* AValue, F AField) noexcept {
-    return WithFacade<TPXComProfile>(AHandle, [&](TPXComProfile& AFacade) {
-        const TComProfile* profile = AFacade.ComProfile();
-        Put(AValue, profile ? AField(*profile) : V{});
-        return true;
-    });
+template <typename V, typename F>
+TPXResult GetField(IPXComProfile AHandle, V* AValue, F AField,
+                   const TExportSite& ASite = TExportSite::current()) noexcept {
+    return WithFacade<TPXComProfile>(
+        AHandle,
+        [&](TPXComProfile& AFacade) {
+            const TComProfile* profile = AFacade.ComProfile();
+            Put(AValue, profile ? AField(*profile) : V{});
+            return true;
+        },
+        ASite);
 }
 
 // Without a profile a setter does nothing.
-template <typename F> TPXResult SetField(IPXComProfile AHandle, F AStore) noexcept {
-    return WithFacade<TPXComProfile>(AHandle, [&](TPXComProfile& AFacade) {
-        if (TComProfile* profile = AFacade.ComProfile())
-            AStore(*profile);
-        return true;
-    });
+template <typename F>
+TPXResult SetField(IPXComProfile AHandle, F AStore,
+                   const TExportSite& ASite = TExportSite::current()) noexcept {
+    return WithFacade<TPXComProfile>(
+        AHandle,
+        [&](TPXComProfile& AFacade) {
+            if (TComProfile* profile = AFacade.ComProfile())
+                AStore(*profile);
+            return true;
+        },
+        ASite);
 }
 } // namespace
 

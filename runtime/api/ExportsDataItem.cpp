@@ -8,26 +8,36 @@
 
 namespace {
 // AAction(item) returns whether the model carried the change out.
-template <typename F> TPXResult OnItem(IPXDataItem AHandle, F&& AAction) noexcept {
-    return WithFacade<TPXDataItem>(AHandle, [&](TPXDataItem& AFacade) -> bool {
-        using TResult = decltype(AAction(AFacade.Item()));
-        if constexpr (std::is_void_v<TResult>) {
-            AAction(AFacade.Item());
-            return true;
-        } else {
-            return AAction(AFacade.Item());
-        }
-    });
+template <typename F>
+TPXResult OnItem(IPXDataItem AHandle, F&& AAction,
+                 const TExportSite& ASite = TExportSite::current()) noexcept {
+    return WithFacade<TPXDataItem>(
+        AHandle,
+        [&](TPXDataItem& AFacade) -> bool {
+            using TResult = decltype(AAction(AFacade.Item()));
+            if constexpr (std::is_void_v<TResult>) {
+                AAction(AFacade.Item());
+                return true;
+            } else {
+                return AAction(AFacade.Item());
+            }
+        },
+        ASite);
 }
 
-template <typename V, typename F> TPXResult GetValue(IPXDataItem AHandle, V* AValue, F&& AGet) noexcept {
-    return OnItem(AHandle, [&](TDataItem& AItem) { Put(AValue, AGet(AItem)); });
+template <typename V, typename F>
+TPXResult GetValue(IPXDataItem AHandle, V* AValue, F&& AGet,
+                   const TExportSite& ASite = TExportSite::current()) noexcept {
+    return OnItem(
+        AHandle, [&](TDataItem& AItem) { Put(AValue, AGet(AItem)); }, ASite);
 }
 
 template <typename F>
-TPXResult GetText(TTextCache& ACache, IPXDataItem AHandle, char* ABuffer, int32_t* ASize, F&& AGet) noexcept {
-    return TextOut<TPXDataItem>(ACache, AHandle, ABuffer, ASize,
-                                [&](TPXDataItem& AFacade) { return std::string(AGet(AFacade.Item())); });
+TPXResult GetText(TTextCache& ACache, IPXDataItem AHandle, char* ABuffer, int32_t* ASize, F&& AGet,
+                  const TExportSite& ASite = TExportSite::current()) noexcept {
+    return TextOut<TPXDataItem>(
+        ACache, AHandle, ABuffer, ASize,
+        [&](TPXDataItem& AFacade) { return std::string(AGet(AFacade.Item())); }, ASite);
 }
 
 int32_t DelayFromInterface(uint32_t AValue) {

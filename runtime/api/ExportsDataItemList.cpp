@@ -3,11 +3,16 @@
 #include "PXDataItemList.h"
 
 namespace {
-template <typename F> TPXResult OnList(IPXDataItemList AHandle, F&& AAction) noexcept {
-    return WithFacade<TPXDataItemList>(AHandle, [&](TPXDataItemList& AFacade) {
-        AAction(AFacade.List());
-        return true;
-    });
+template <typename F>
+TPXResult OnList(IPXDataItemList AHandle, F&& AAction,
+                 const TExportSite& ASite = TExportSite::current()) noexcept {
+    return WithFacade<TPXDataItemList>(
+        AHandle,
+        [&](TPXDataItemList& AFacade) {
+            AAction(AFacade.List());
+            return true;
+        },
+        ASite);
 }
 } // namespace
 

@@ -3,20 +3,29 @@
 #include "plugins/PluginList.h"
 
 namespace {
-template <typename F> TPXResult OnPluginList(IPXPluginList AHandle, F&& AAction) noexcept {
-    return WithFacade<TPXPluginList>(AHandle, [&](TPXPluginList& AFacade) {
-        AAction(AFacade);
-        return true;
-    });
+template <typename F>
+TPXResult OnPluginList(IPXPluginList AHandle, F&& AAction,
+                       const TExportSite& ASite = TExportSite::current()) noexcept {
+    return WithFacade<TPXPluginList>(
+        AHandle,
+        [&](TPXPluginList& AFacade) {
+            AAction(AFacade);
+            return true;
+        },
+        ASite);
 }
 
 // Out of range (or no list): pxFalse; otherwise the plug-in's own answer.
 template <typename F>
-TPXResult PluginFlag(IPXPluginList AHandle, int32_t AIndex, TPXBool* AValue, F&& AAsk) noexcept {
-    return OnPluginList(AHandle, [&](TPXPluginList& AFacade) {
-        auto plugin = AFacade.Plugin(AIndex);
-        Put(AValue, ToPXBool(plugin && AAsk(*plugin)));
-    });
+TPXResult PluginFlag(IPXPluginList AHandle, int32_t AIndex, TPXBool* AValue, F&& AAsk,
+                     const TExportSite& ASite = TExportSite::current()) noexcept {
+    return OnPluginList(
+        AHandle,
+        [&](TPXPluginList& AFacade) {
+            auto plugin = AFacade.Plugin(AIndex);
+            Put(AValue, ToPXBool(plugin && AAsk(*plugin)));
+        },
+        ASite);
 }
 } // namespace
 

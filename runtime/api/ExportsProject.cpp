@@ -12,20 +12,28 @@
 #include <vector>
 
 namespace {
-template <typename F> TPXResult OnProject(IPXProject AHandle, F&& AAction) noexcept {
-    return WithFacade<TPXProject>(AHandle, [&](TPXProject& AFacade) -> bool {
-        using TResult = decltype(AAction(AFacade.Project()));
-        if constexpr (std::is_void_v<TResult>) {
-            AAction(AFacade.Project());
-            return true;
-        } else {
-            return AAction(AFacade.Project());
-        }
-    });
+template <typename F>
+TPXResult OnProject(IPXProject AHandle, F&& AAction,
+                    const TExportSite& ASite = TExportSite::current()) noexcept {
+    return WithFacade<TPXProject>(
+        AHandle,
+        [&](TPXProject& AFacade) -> bool {
+            using TResult = decltype(AAction(AFacade.Project()));
+            if constexpr (std::is_void_v<TResult>) {
+                AAction(AFacade.Project());
+                return true;
+            } else {
+                return AAction(AFacade.Project());
+            }
+        },
+        ASite);
 }
 
-template <typename V, typename F> TPXResult GetValue(IPXProject AHandle, V* AValue, F&& AGet) noexcept {
-    return OnProject(AHandle, [&](TProjectEx& AProject) { Put(AValue, AGet(AProject)); });
+template <typename V, typename F>
+TPXResult GetValue(IPXProject AHandle, V* AValue, F&& AGet,
+                   const TExportSite& ASite = TExportSite::current()) noexcept {
+    return OnProject(
+        AHandle, [&](TProjectEx& AProject) { Put(AValue, AGet(AProject)); }, ASite);
 }
 
 // The project's thread; the queries that need one fail without it.
@@ -51,15 +59,20 @@ TProjectList& Projects() {
 
 // A new facade made inside an export, its handle written to AValue.
 template <typename T, typename F>
-TPXResult NewPartFacade(IPXProject AHandle, uint64_t* AValue, F&& AMake) noexcept {
-    return WithFacade<TPXProject>(AHandle, [&](TPXProject& AFacade) {
-        if (!AValue)
-            return false;
-        AFacade.Project();
-        std::weak_ptr<TPXProject> owner = std::static_pointer_cast<TPXProject>(AFacade.shared_from_this());
-        *AValue = Register(AMake(owner));
-        return true;
-    });
+TPXResult NewPartFacade(IPXProject AHandle, uint64_t* AValue, F&& AMake,
+                        const TExportSite& ASite = TExportSite::current()) noexcept {
+    return WithFacade<TPXProject>(
+        AHandle,
+        [&](TPXProject& AFacade) {
+            if (!AValue)
+                return false;
+            AFacade.Project();
+            std::weak_ptr<TPXProject> owner =
+                std::static_pointer_cast<TPXProject>(AFacade.shared_from_this());
+            *AValue = Register(AMake(owner));
+            return true;
+        },
+        ASite);
 }
 
 // The explicit configuration of a project's codec or loader list, refreshed from the

@@ -3,25 +3,36 @@
 
 namespace {
 // Field of the record, or the empty value when the facade refers to nothing.
-template <typename V, typename F> TPXResult GetField(IPXTargetSystem AHandle, V* AValue, F AField) noexcept {
-    return WithFacade<TPXTargetSystem>(AHandle, [&](TPXTargetSystem& AFacade) {
-        const TTargetSystem* target = AFacade.TargetSystem();
-        Put(AValue, target ? AField(*target) : V{});
-        return true;
-    });
-}
-
-template <typename F> TPXResult GetFlag(IPXTargetSystem AHandle, TPXBool* AValue, F AField) noexcept {
-    return GetField(AHandle, AValue, [&](const TTargetSystem& ATarget) { return ToPXBool(AField(ATarget)); });
+template <typename V, typename F>
+TPXResult GetField(IPXTargetSystem AHandle, V* AValue, F AField,
+                   const TExportSite& ASite = TExportSite::current()) noexcept {
+    return WithFacade<TPXTargetSystem>(
+        AHandle,
+        [&](TPXTargetSystem& AFacade) {
+            const TTargetSystem* target = AFacade.TargetSystem();
+            Put(AValue, target ? AField(*target) : V{});
+            return true;
+        },
+        ASite);
 }
 
 template <typename F>
-TPXResult GetText(TTextCache& ACache, IPXTargetSystem AHandle, char* ABuffer, int32_t* ASize,
-                  F AField) noexcept {
-    return TextOut<TPXTargetSystem>(ACache, AHandle, ABuffer, ASize, [&](TPXTargetSystem& AFacade) {
-        const TTargetSystem* target = AFacade.TargetSystem();
-        return target ? AField(*target) : std::string();
-    });
+TPXResult GetFlag(IPXTargetSystem AHandle, TPXBool* AValue, F AField,
+                  const TExportSite& ASite = TExportSite::current()) noexcept {
+    return GetField(
+        AHandle, AValue, [&](const TTargetSystem& ATarget) { return ToPXBool(AField(ATarget)); }, ASite);
+}
+
+template <typename F>
+TPXResult GetText(TTextCache& ACache, IPXTargetSystem AHandle, char* ABuffer, int32_t* ASize, F AField,
+                  const TExportSite& ASite = TExportSite::current()) noexcept {
+    return TextOut<TPXTargetSystem>(
+        ACache, AHandle, ABuffer, ASize,
+        [&](TPXTargetSystem& AFacade) {
+            const TTargetSystem* target = AFacade.TargetSystem();
+            return target ? AField(*target) : std::string();
+        },
+        ASite);
 }
 } // namespace
 

@@ -29,36 +29,40 @@ struct TTextResult {
 // ACompute(T&) returns a TTextResult; AFlag receives the cached flag when not null.
 template <typename T, typename F>
 TPXResult TextTransfer(TTextCache& ACache, uint64_t AHandle, char* ABuffer, int32_t* ASize, TPXBool* AFlag,
-                       F&& ACompute) noexcept {
-    return WithFacade<T>(AHandle, [&](T& AFacade) {
-        if (!ASize)
-            return false;
-        if (ABuffer) {
-            ACache.CopyTo(ABuffer, *ASize);
-        } else {
-            TTextResult result = ACompute(AFacade);
-            ACache.Store(std::move(result.Text), result.Flag);
-            *ASize = ACache.Length();
-        }
-        if (AFlag)
-            *AFlag = ACache.Flag();
-        return true;
-    });
+                       F&& ACompute, const TExportSite& ASite = TExportSite::current()) noexcept {
+    return WithFacade<T>(
+        AHandle,
+        [&](T& AFacade) {
+            if (!ASize)
+                return false;
+            if (ABuffer) {
+                ACache.CopyTo(ABuffer, *ASize);
+            } else {
+                TTextResult result = ACompute(AFacade);
+                ACache.Store(std::move(result.Text), result.Flag);
+                *ASize = ACache.Length();
+            }
+            if (AFlag)
+                *AFlag = ACache.Flag();
+            return true;
+        },
+        ASite);
 }
 
 // ACompute(T&) returns the text.
 template <typename T, typename F>
-TPXResult TextOut(TTextCache& ACache, uint64_t AHandle, char* ABuffer, int32_t* ASize,
-                  F&& ACompute) noexcept {
-    return TextTransfer<T>(ACache, AHandle, ABuffer, ASize, nullptr,
-                           [&](T& AFacade) { return TTextResult{ACompute(AFacade)}; });
+TPXResult TextOut(TTextCache& ACache, uint64_t AHandle, char* ABuffer, int32_t* ASize, F&& ACompute,
+                  const TExportSite& ASite = TExportSite::current()) noexcept {
+    return TextTransfer<T>(
+        ACache, AHandle, ABuffer, ASize, nullptr, [&](T& AFacade) { return TTextResult{ACompute(AFacade)}; },
+        ASite);
 }
 
 // The exports that also hand over a TPXBool beside the text.
 template <typename T, typename F>
 TPXResult TextOutWithFlag(TTextCache& ACache, uint64_t AHandle, char* ABuffer, int32_t* ASize, TPXBool* AFlag,
-                          F&& ACompute) noexcept {
+                          F&& ACompute, const TExportSite& ASite = TExportSite::current()) noexcept {
     if (!AFlag)
         return 0;
-    return TextTransfer<T>(ACache, AHandle, ABuffer, ASize, AFlag, std::forward<F>(ACompute));
+    return TextTransfer<T>(ACache, AHandle, ABuffer, ASize, AFlag, std::forward<F>(ACompute), ASite);
 }
