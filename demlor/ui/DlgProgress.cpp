@@ -1,71 +1,87 @@
 #include "DlgProgress.h"
 
-#include "AppPaths.h"
+#include "DlgProgressFrame.h"
 
-#include <QLabel>
-#include <QProgressBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+// The full bar stays in view this long after the last operation ended.
+constexpr int KHideDelayMs = 100;
+} // namespace
 
 TProgressForm::TProgressForm(QWidget* Parent) : QDialog(Parent), FLayout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("ProgressForm"));
-    setWindowTitle(ApplicationTitle());
-    setMinimumWidth(360);
+    // No buttons in the title bar: the operations end by themselves.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    FLayout->setSizeConstraint(QLayout::SetFixedSize);
     // The window exists from the start, so the first operation does not wait for its creation.
     winId();
     FHide.setSingleShot(true);
-    FHide.setInterval(100);
+    FHide.setInterval(KHideDelayMs);
     connect(&FHide, &QTimer::timeout, this, [this] {
-        if (FFrames.isEmpty())
+        if (FFrames.empty())
             hide();
     });
+    Localize(FTexts);
 }
 
-TProgressForm::TFrame& TProgressForm::FrameOf(const QString& Operation) {
-    auto it = FFrames.find(Operation);
-    if (it != FFrames.end())
-        return *it;
-    auto* widget = new QWidget(this);
-    widget->setObjectName(QString(Operation).replace('-', '_'));
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(widget);
-    auto* bar = new QProgressBar(widget);
-    layout->addWidget(caption);
-    layout->addWidget(bar);
-    FLayout->addWidget(widget);
-    return *FFrames.insert(Operation, TFrame{widget, caption, bar});
+void TProgressForm::Localize(const TLanguageTexts& Texts) {
+    FTexts = Texts;
+    setWindowTitle(FTexts.Text("processing"));
+}
+
+TProgressFrame* TProgressForm::Frame(const QString& Operation) const {
+    const auto it = FFrames.find(Operation);
+    return it == FFrames.end() ? nullptr : it->second;
+}
+
+int TProgressForm::NestingLevel(const QString& Operation) const {
+    const TOperationProgress* progress = FOperations.Find(Operation);
+    return progress ? progress->Nesting : 0;
 }
 
 void TProgressForm::Start(const QString& Operation, const QString& Text, int Steps) {
-    TFrame& frame = FrameOf(Operation);
-    frame.Bar->setRange(0, std::max(Steps, 1));
-    frame.Bar->setValue(0);
-    frame.Caption->setText(Text);
-    ++FLevel;
+    const TOperationProgress& progress = FOperations.Start(Operation, Text, Steps);
+    TProgressFrame* frame = Frame(Operation);
+    if (!frame) {
+        frame = new TProgressFrame(Operation, this);
+        FLayout->addWidget(frame);
+        frame->show(); // the dialog may be in view already
+        FFrames.emplace(Operation, frame);
+    }
+    frame->Show(progress, FTexts);
     FHide.stop();
-    show();
+    adjustSize();
+    if (!isVisible()) {
+        // Centred on the screen, as the window may be anywhere.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        show();
+    }
 }
 
 void TProgressForm::Advance(const QString& Operation, int Position) {
-    auto it = FFrames.find(Operation);
-    if (it == FFrames.end())
-        return;
+    TProgressFrame* frame = Frame(Operation);
+    const TOperationProgress* progress = FOperations.Advance(Operation, Position);
     // Painted by the event loop, which keeps turning while operations run.
-    it->Bar->setValue(Position == 0 ? it->Bar->value() + 1 : Position);
+    if (frame && progress)
+        frame->Show(*progress, FTexts);
 }
 
 void TProgressForm::Stop(const QString& Operation) {
-    auto it = FFrames.find(Operation);
-    if (it != FFrames.end()) {
-        it->Bar->setValue(it->Bar->maximum());
-        delete it->Widget;
-        FFrames.erase(it);
-    }
-    FLevel = std::max(FLevel - 1, 0);
-    if (!FFrames.isEmpty()) {
+    FOperations.Stop(Operation);
+    const auto it = FFrames.find(Operation);
+    if (it == FFrames.end())
+        return;
+    it->second->Complete();
+    delete it->second;
+    FFrames.erase(it);
+    if (!FFrames.empty()) {
         adjustSize();
         return;
     }
-    // The full bar stays in view for a moment; a timer, so the window never stops.
+    // A timer, not a sleep: the window keeps running while the full bar is in view.
     FHide.start();
 }

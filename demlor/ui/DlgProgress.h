@@ -1,33 +1,40 @@
 #pragma once
-// Progress of running operations ("write", "event", ...): one frame per operation, shown while
-// at least one runs. Starting an operation that is already shown reuses its frame.
+// Progress of running operations ("event" for the runtime's progress, "write" for the
+// configuration write): one frame per operation, stacked in the order they started, shown
+// while at least one runs. A second start of a running operation reuses its frame one nesting
+// level deeper; the first Stop ends it. Every Advance and Stop looks its frame up afresh, so a
+// call for an operation that has ended does nothing.
+#include "LanguageKeys.h"
+#include "ProgressOperations.h"
+
 #include <QDialog>
-#include <QMap>
 #include <QTimer>
 
-class QLabel;
-class QProgressBar;
+#include <map>
+
 class QVBoxLayout;
+class TProgressFrame;
 
 class TProgressForm : public QDialog {
     Q_OBJECT
 public:
     explicit TProgressForm(QWidget* Parent = nullptr);
     void Start(const QString& Operation, const QString& Text, int Steps);
+    // Position 0 moves the bar one step.
     void Advance(const QString& Operation, int Position = 0);
     void Stop(const QString& Operation);
-    int NestingLevel() const { return FLevel; }
-    bool IsRunning(const QString& Operation) const { return FFrames.contains(Operation); }
+    void Localize(const TLanguageTexts& Texts);
+
+    // The frame of a running operation; null otherwise.
+    TProgressFrame* Frame(const QString& Operation) const;
+    // 0 when the operation does not run.
+    int NestingLevel(const QString& Operation) const;
+    int FrameCount() const { return static_cast<int>(FFrames.size()); }
 
 private:
-    struct TFrame {
-        QWidget* Widget;
-        QLabel* Caption;
-        QProgressBar* Bar;
-    };
-    TFrame& FrameOf(const QString& Operation);
+    TProgressOperations FOperations;
+    TLanguageTexts FTexts;
+    std::map<QString, TProgressFrame*> FFrames; // owned as children
     QVBoxLayout* FLayout;
-    QMap<QString, TFrame> FFrames;
-    int FLevel = 0;
     QTimer FHide;
 };

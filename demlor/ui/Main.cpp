@@ -125,6 +125,7 @@ void TMainForm::ConnectSession() {
     connect(s, &TConnectionSession::ProgressStopped, FProgress, &TProgressForm::Stop);
     connect(s, &TConnectionSession::LinkChanged, this, &TMainForm::UpdateActions);
     connect(s, &TConnectionSession::StateChanged, this, &TMainForm::UpdateActions);
+    connect(s, &TConnectionSession::FirmwareDownloaded, this, &TMainForm::UpdateActions);
     connect(s, &TConnectionSession::ConfigWritten, this, [this] {
         ShowMessage(this, TMsgIcon::Information, QStringLiteral("Configuration has been written."));
     });
@@ -238,7 +239,7 @@ void TMainForm::BuildWindow() {
         if (Index >= 0 && Index < 12)
             statistics->Frame()->OutDayStat(Index)->SetLabel(Name);
     });
-    FTabRC = AddPage(FRemotePage = new TRemoteControlPage);
+    FTabRC = AddPage(FRemotePage = new TRemoteControlPage(MakeButton(ACFWUpdate, "BURCFWUpdate")));
     FTabLog = AddPage(FLogPage = new TLogPage);
     PCConfig->setTabVisible(FTabRC, false);
     auto* split = new QSplitter(Qt::Vertical);
@@ -523,10 +524,15 @@ void TMainForm::DoSave() {
 }
 
 void TMainForm::DoFWUpdate() {
-    const QString name = QFileDialog::getOpenFileName(this, QString(), FOpenFolder,
-                                                      QStringLiteral("Application file (*.qmf)"));
+    QFileDialog dialog(this, QString(), FOpenFolder, FileDialogFilter(FTexts.Text("flt_application")));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("qmf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
     QString reason;
-    if (!name.isEmpty() && !FSession.StartFirmwareDownload(name, &reason))
+    const bool started = FSession.StartFirmwareDownload(dialog.selectedFiles().first(), &reason);
+    UpdateActions();
+    if (!started)
         ShowMessage(this, TMsgIcon::Stop, reason);
 }
 

@@ -159,5 +159,5 @@ void TMainForm::LocalizeWindow() {
         {FTabOther, "other_settings"}, {FTabStatistics, "stat"},        {FTabLog, "log"}};
     for (const auto& [tab, key] : tabs)
         PCConfig->setTabText(tab, FTexts.Text(key));
-    FProgress->setWindowTitle(FTexts.Text("processing"));
+    FProgress->Localize(FTexts);
 }

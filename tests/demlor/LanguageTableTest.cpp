@@ -100,4 +100,16 @@ TEST(LanguageTable, ComposedTexts) {
     EXPECT_EQ(units.Seconds, QStringLiteral("s"));
 }
 
+TEST(LanguageTable, FilterTextsBecomeFileDialogFilters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Application file (*.qmf)|*.qmf", "Application file (*.qmf)"},
+        {"Firmware|*.qmf", "Firmware (*.qmf)"},
+        {"Firmware-Datei (*.qmf)|*.qmf", "Firmware-Datei (*.qmf)"},
+        {"No pattern", "No pattern"},
+        {"Empty pattern|", "Empty pattern"},
+    };
+    for (const auto& [text, filter] : cases)
+        EXPECT_EQ(FileDialogFilter(QString::fromUtf8(text)), QString::fromUtf8(filter)) << text;
+}
+
 } // namespace

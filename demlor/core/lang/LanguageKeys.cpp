@@ -378,3 +378,13 @@ QString IncompatibleFirmwareMessage(const TLanguageTexts& ATexts) {
     return TextsOf(ATexts, {"err_incompatiblefirmware1", "err_incompatiblefirmware2"})
         .join(QLatin1Char('\n'));
 }
+
+QString FileDialogFilter(const QString& AText) {
+    const qsizetype bar = AText.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return AText;
+    const QString description = AText.left(bar).trimmed(), pattern = AText.mid(bar + 1).trimmed();
+    if (pattern.isEmpty() || description.contains(QLatin1Char('(') + pattern + QLatin1Char(')')))
+        return description;
+    return QStringLiteral("%1 (%2)").arg(description, pattern);
+}

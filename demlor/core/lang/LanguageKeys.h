@@ -88,3 +88,6 @@ QStringList PulseSourceChoices(const TLanguageTexts& ATexts);
 QString PrioritiesMessage(const TLanguageTexts& ATexts);
 // The incompatible-firmware message: its two lines joined by a line break.
 QString IncompatibleFirmwareMessage(const TLanguageTexts& ATexts);
+// A filter text of the language file ("Description|*.ext") as a file dialog takes it:
+// "Description (*.ext)"; the pattern is not repeated when the description shows it already.
+QString FileDialogFilter(const QString& AText);

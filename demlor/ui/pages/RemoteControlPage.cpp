@@ -9,19 +9,22 @@
 #include "Session.h"
 #include "Widgets.h"
 
+#include <QAbstractButton>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TRemoteControlPage::TRemoteControlPage() : TFramePage("TSRemoteControl", QStringLiteral("Remote Control")) {
+TRemoteControlPage::TRemoteControlPage(QAbstractButton* FirmwareUpdate)
+    : TFramePage("TSRemoteControl", QStringLiteral("Remote Control")) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
     form->addRow(QStringLiteral("Firmware type:"), EDRCFWType = MakeField("EDRCFWType", true));
     form->addRow(QStringLiteral("Firmware version:"), EDRCFWVersion = MakeField("EDRCFWVersion", true));
     form->addRow(QStringLiteral("Serial number:"), EDRCSN = MakeField("EDRCSN", true));
+    form->addRow(QString(), FirmwareUpdate);
     auto* link = new QHBoxLayout;
     link->addWidget(IMRCLink = MakeLamp("IMRCLink"));
     link->addWidget(new QLabel(QStringLiteral("Remote control link")), 1);

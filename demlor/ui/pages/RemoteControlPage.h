@@ -3,13 +3,15 @@
 // module: its identity, the link lamp and its six outputs.
 #include "Frame.h"
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 
 class TRemoteControlPage : public TFramePage {
     Q_OBJECT
 public:
-    TRemoteControlPage();
+    // FirmwareUpdate: the window's "Update firmware..." button, placed under the identity.
+    explicit TRemoteControlPage(QAbstractButton* FirmwareUpdate);
     void Initialize(TPageContext& Context) override;
 
 private:
