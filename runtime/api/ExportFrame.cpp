@@ -51,19 +51,11 @@ void FlushDisposals() noexcept {
             DestroyModelOf(*facade);
     Flushing = false;
 }
-// "TPXResult PXDataItemCreate(IPXDataItem*)" -> "PXDataItemCreate".
-std::string ExportName(const TExportSite& ASite) {
-    std::string_view name = ASite.function_name();
-    name = name.substr(0, name.find('('));
-    if (const size_t space = name.rfind(' '); space != std::string_view::npos)
-        name.remove_prefix(space + 1);
-    return name.empty() ? std::string("a runtime function") : std::string(name);
-}
 } // namespace
 
-void LogExportFailure(const TExportSite& ASite) noexcept {
+void LogExportFailure(TExportSite ASite) noexcept {
     try {
-        LogFailure(ExportName(ASite));
+        LogFailure(ASite && *ASite ? ASite : "a runtime function");
     } catch (...) {
         // The report itself failed; the export's 0 is all that is left to say.
     }

@@ -7,7 +7,6 @@
 #include "PxRuntimeApi.h"
 
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,13 +16,13 @@ struct TPXBadArgument : std::invalid_argument {
     TPXBadArgument() : std::invalid_argument("a result pointer is null or an argument is unusable") {}
 };
 
-// Where an export's frame was entered: every helper below takes it as its last argument,
-// defaulted at the call, so it names the export that called it.
-using TExportSite = std::source_location;
+// The export a helper serves: every helper below takes it as its last argument, defaulted
+// at the call to the calling function's name, so a report names the export.
+using TExportSite = const char*;
 
 // Inside a catch block: tells the host, through its error notification at note level,
 // which export failed and why. The export's own result stays 0.
-void LogExportFailure(const TExportSite& ASite) noexcept;
+void LogExportFailure(TExportSite ASite) noexcept;
 
 // Counts nested export calls on the host thread; the outermost one, when it ends,
 // destroys the model objects whose facades were destroyed meanwhile.
@@ -39,8 +38,7 @@ public:
 // Destroys the facade's model object now, or at the end of the outermost export.
 void DisposeFacade(std::shared_ptr<TPXFacade> AFacade);
 
-template <typename F>
-TPXResult Guard(F&& AAction, const TExportSite& ASite = TExportSite::current()) noexcept {
+template <typename F> TPXResult Guard(F&& AAction, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     try {
         TExportScope scope;
         return AAction() ? 1 : 0;
@@ -51,8 +49,7 @@ TPXResult Guard(F&& AAction, const TExportSite& ASite = TExportSite::current()) 
 }
 
 template <typename T, typename F>
-TPXResult WithFacade(uint64_t AHandle, F&& AAction,
-                     const TExportSite& ASite = TExportSite::current()) noexcept {
+TPXResult WithFacade(uint64_t AHandle, F&& AAction, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return Guard(
         [&]() -> bool {
             auto facade = HandleTable().Find<T>(AHandle);
@@ -69,8 +66,7 @@ template <typename T, typename V> void Put(T* AOut, V AValue) {
 
 // Registers a new facade made by AMake and writes its handle.
 template <typename F>
-TPXResult Construct(uint64_t* AHandle, F&& AMake,
-                    const TExportSite& ASite = TExportSite::current()) noexcept {
+TPXResult Construct(uint64_t* AHandle, F&& AMake, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return Guard(
         [&]() -> bool {
             if (!AHandle)
@@ -88,7 +84,7 @@ TPXResult Construct(uint64_t* AHandle, F&& AMake,
 uint64_t Register(std::shared_ptr<TPXFacade> AFacade);
 
 template <typename T>
-TPXResult Destruct(uint64_t AHandle, const TExportSite& ASite = TExportSite::current()) noexcept {
+TPXResult Destruct(uint64_t AHandle, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return Guard(
         [&]() -> bool {
             if (!HandleTable().Find<T>(AHandle))

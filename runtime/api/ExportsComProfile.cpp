@@ -6,7 +6,7 @@ namespace {
 // Field of the profile, or the empty value when the facade refers to nothing.
 template <typename V, typename F>
 TPXResult GetField(IPXComProfile AHandle, V* AValue, F AField,
-                   const TExportSite& ASite = TExportSite::current()) noexcept {
+                   TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXComProfile>(
         AHandle,
         [&](TPXComProfile& AFacade) {
@@ -19,8 +19,7 @@ TPXResult GetField(IPXComProfile AHandle, V* AValue, F AField,
 
 // Without a profile a setter does nothing.
 template <typename F>
-TPXResult SetField(IPXComProfile AHandle, F AStore,
-                   const TExportSite& ASite = TExportSite::current()) noexcept {
+TPXResult SetField(IPXComProfile AHandle, F AStore, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXComProfile>(
         AHandle,
         [&](TPXComProfile& AFacade) {

@@ -9,8 +9,7 @@
 namespace {
 // AAction(item) returns whether the model carried the change out.
 template <typename F>
-TPXResult OnItem(IPXDataItem AHandle, F&& AAction,
-                 const TExportSite& ASite = TExportSite::current()) noexcept {
+TPXResult OnItem(IPXDataItem AHandle, F&& AAction, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXDataItem>(
         AHandle,
         [&](TPXDataItem& AFacade) -> bool {
@@ -27,14 +26,14 @@ TPXResult OnItem(IPXDataItem AHandle, F&& AAction,
 
 template <typename V, typename F>
 TPXResult GetValue(IPXDataItem AHandle, V* AValue, F&& AGet,
-                   const TExportSite& ASite = TExportSite::current()) noexcept {
+                   TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return OnItem(
         AHandle, [&](TDataItem& AItem) { Put(AValue, AGet(AItem)); }, ASite);
 }
 
 template <typename F>
 TPXResult GetText(TTextCache& ACache, IPXDataItem AHandle, char* ABuffer, int32_t* ASize, F&& AGet,
-                  const TExportSite& ASite = TExportSite::current()) noexcept {
+                  TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return TextOut<TPXDataItem>(
         ACache, AHandle, ABuffer, ASize,
         [&](TPXDataItem& AFacade) { return std::string(AGet(AFacade.Item())); }, ASite);

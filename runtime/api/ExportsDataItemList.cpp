@@ -4,8 +4,7 @@
 
 namespace {
 template <typename F>
-TPXResult OnList(IPXDataItemList AHandle, F&& AAction,
-                 const TExportSite& ASite = TExportSite::current()) noexcept {
+TPXResult OnList(IPXDataItemList AHandle, F&& AAction, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXDataItemList>(
         AHandle,
         [&](TPXDataItemList& AFacade) {

@@ -5,7 +5,7 @@
 namespace {
 template <typename F>
 TPXResult OnPluginList(IPXPluginList AHandle, F&& AAction,
-                       const TExportSite& ASite = TExportSite::current()) noexcept {
+                       TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXPluginList>(
         AHandle,
         [&](TPXPluginList& AFacade) {
@@ -18,7 +18,7 @@ TPXResult OnPluginList(IPXPluginList AHandle, F&& AAction,
 // Out of range (or no list): pxFalse; otherwise the plug-in's own answer.
 template <typename F>
 TPXResult PluginFlag(IPXPluginList AHandle, int32_t AIndex, TPXBool* AValue, F&& AAsk,
-                     const TExportSite& ASite = TExportSite::current()) noexcept {
+                     TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return OnPluginList(
         AHandle,
         [&](TPXPluginList& AFacade) {

@@ -13,8 +13,7 @@
 
 namespace {
 template <typename F>
-TPXResult OnProject(IPXProject AHandle, F&& AAction,
-                    const TExportSite& ASite = TExportSite::current()) noexcept {
+TPXResult OnProject(IPXProject AHandle, F&& AAction, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXProject>(
         AHandle,
         [&](TPXProject& AFacade) -> bool {
@@ -31,7 +30,7 @@ TPXResult OnProject(IPXProject AHandle, F&& AAction,
 
 template <typename V, typename F>
 TPXResult GetValue(IPXProject AHandle, V* AValue, F&& AGet,
-                   const TExportSite& ASite = TExportSite::current()) noexcept {
+                   TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return OnProject(
         AHandle, [&](TProjectEx& AProject) { Put(AValue, AGet(AProject)); }, ASite);
 }
@@ -60,7 +59,7 @@ TProjectList& Projects() {
 // A new facade made inside an export, its handle written to AValue.
 template <typename T, typename F>
 TPXResult NewPartFacade(IPXProject AHandle, uint64_t* AValue, F&& AMake,
-                        const TExportSite& ASite = TExportSite::current()) noexcept {
+                        TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXProject>(
         AHandle,
         [&](TPXProject& AFacade) {

@@ -5,7 +5,7 @@ namespace {
 // Field of the record, or the empty value when the facade refers to nothing.
 template <typename V, typename F>
 TPXResult GetField(IPXTargetSystem AHandle, V* AValue, F AField,
-                   const TExportSite& ASite = TExportSite::current()) noexcept {
+                   TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXTargetSystem>(
         AHandle,
         [&](TPXTargetSystem& AFacade) {
@@ -18,14 +18,14 @@ TPXResult GetField(IPXTargetSystem AHandle, V* AValue, F AField,
 
 template <typename F>
 TPXResult GetFlag(IPXTargetSystem AHandle, TPXBool* AValue, F AField,
-                  const TExportSite& ASite = TExportSite::current()) noexcept {
+                  TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return GetField(
         AHandle, AValue, [&](const TTargetSystem& ATarget) { return ToPXBool(AField(ATarget)); }, ASite);
 }
 
 template <typename F>
 TPXResult GetText(TTextCache& ACache, IPXTargetSystem AHandle, char* ABuffer, int32_t* ASize, F AField,
-                  const TExportSite& ASite = TExportSite::current()) noexcept {
+                  TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return TextOut<TPXTargetSystem>(
         ACache, AHandle, ABuffer, ASize,
         [&](TPXTargetSystem& AFacade) {

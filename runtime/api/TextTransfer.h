@@ -29,7 +29,7 @@ struct TTextResult {
 // ACompute(T&) returns a TTextResult; AFlag receives the cached flag when not null.
 template <typename T, typename F>
 TPXResult TextTransfer(TTextCache& ACache, uint64_t AHandle, char* ABuffer, int32_t* ASize, TPXBool* AFlag,
-                       F&& ACompute, const TExportSite& ASite = TExportSite::current()) noexcept {
+                       F&& ACompute, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<T>(
         AHandle,
         [&](T& AFacade) {
@@ -52,7 +52,7 @@ TPXResult TextTransfer(TTextCache& ACache, uint64_t AHandle, char* ABuffer, int3
 // ACompute(T&) returns the text.
 template <typename T, typename F>
 TPXResult TextOut(TTextCache& ACache, uint64_t AHandle, char* ABuffer, int32_t* ASize, F&& ACompute,
-                  const TExportSite& ASite = TExportSite::current()) noexcept {
+                  TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return TextTransfer<T>(
         ACache, AHandle, ABuffer, ASize, nullptr, [&](T& AFacade) { return TTextResult{ACompute(AFacade)}; },
         ASite);
@@ -61,7 +61,7 @@ TPXResult TextOut(TTextCache& ACache, uint64_t AHandle, char* ABuffer, int32_t* 
 // The exports that also hand over a TPXBool beside the text.
 template <typename T, typename F>
 TPXResult TextOutWithFlag(TTextCache& ACache, uint64_t AHandle, char* ABuffer, int32_t* ASize, TPXBool* AFlag,
-                          F&& ACompute, const TExportSite& ASite = TExportSite::current()) noexcept {
+                          F&& ACompute, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     if (!AFlag)
         return 0;
     return TextTransfer<T>(ACache, AHandle, ABuffer, ASize, AFlag, std::forward<F>(ACompute), ASite);
