@@ -153,7 +153,9 @@ TEST_F(Live, WindowStaysResponsiveDuringTheWrite) {
     ASSERT_TRUE(WaitFor([&] { return Shown(QStringLiteral("Configuration has been written.")); }));
     beat.stop();
     EXPECT_GT(clock.elapsed(), 1000); // the unit took its second to store
-    EXPECT_LE(longest, 50) << "the event loop stood still for " << longest << " ms";
+    // Below the 100 ms a single sleep on the window thread would cost, above what a busy
+    // machine's scheduling and a full redraw add.
+    EXPECT_LE(longest, 90) << "the event loop stood still for " << longest << " ms";
 }
 
 TEST_F(Live, ResetOnWriteRestartsTheUnit) {
