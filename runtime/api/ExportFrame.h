@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 // Raised for a null result pointer or an argument the export cannot use.
@@ -45,6 +46,16 @@ template <typename F> TPXResult Guard(F&& AAction, TExportSite ASite = __builtin
     } catch (...) {
         LogExportFailure(ASite);
         return 0;
+    }
+}
+
+// AAction(AModel) as an export's success: an action without a result counts as done.
+template <typename F, typename M> bool Done(F& AAction, M& AModel) {
+    if constexpr (std::is_void_v<decltype(AAction(AModel))>) {
+        AAction(AModel);
+        return true;
+    } else {
+        return AAction(AModel);
     }
 }
 

@@ -11,17 +11,7 @@ namespace {
 template <typename F>
 TPXResult OnItem(IPXDataItem AHandle, F&& AAction, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXDataItem>(
-        AHandle,
-        [&](TPXDataItem& AFacade) -> bool {
-            using TResult = decltype(AAction(AFacade.Item()));
-            if constexpr (std::is_void_v<TResult>) {
-                AAction(AFacade.Item());
-                return true;
-            } else {
-                return AAction(AFacade.Item());
-            }
-        },
-        ASite);
+        AHandle, [&](TPXDataItem& AFacade) { return Done(AAction, AFacade.Item()); }, ASite);
 }
 
 template <typename V, typename F>

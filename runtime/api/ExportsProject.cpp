@@ -15,17 +15,7 @@ namespace {
 template <typename F>
 TPXResult OnProject(IPXProject AHandle, F&& AAction, TExportSite ASite = __builtin_FUNCTION()) noexcept {
     return WithFacade<TPXProject>(
-        AHandle,
-        [&](TPXProject& AFacade) -> bool {
-            using TResult = decltype(AAction(AFacade.Project()));
-            if constexpr (std::is_void_v<TResult>) {
-                AAction(AFacade.Project());
-                return true;
-            } else {
-                return AAction(AFacade.Project());
-            }
-        },
-        ASite);
+        AHandle, [&](TPXProject& AFacade) { return Done(AAction, AFacade.Project()); }, ASite);
 }
 
 template <typename V, typename F>
