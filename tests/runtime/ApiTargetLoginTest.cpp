@@ -171,7 +171,9 @@ TEST_F(ApiTargetLogin, CredentialsWithoutConsentAreRefused) {
     LoginHost.Password = "geheim";
     LoginHost.Answer = pxFalse;
     ASSERT_EQ(Api.PXProjectIPXProjectCmdConnect(Project), 1);
-    ASSERT_TRUE(Pump([&] { return LoginHost.Calls >= 2; })) << LoginHost.Log;
-    Pump([] { return false; }, 1s);
+    // The refusal is logged and the thread disconnects; no later pass logs the target on.
+    ASSERT_TRUE(Pump([&] { return LoginHost.Log.find("no login data") != std::string::npos; }))
+        << LoginHost.Log;
+    EXPECT_EQ(LoginHost.Calls, 2);
     EXPECT_EQ(LoggedOn(), pxFalse);
 }

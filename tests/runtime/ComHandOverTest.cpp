@@ -37,10 +37,14 @@ TEST(ComHandOver, FailingCallStillReleasesTheWorker) {
 
 TEST(ComHandOver, FinishWakesAWaitingHost) {
     TComHandOver handOver;
+    // The worker finishes right after the host has run its last call, so the host is (almost
+    // always) already waiting when the finish arrives.
     std::thread worker([&] {
-        std::this_thread::sleep_for(20ms);
+        handOver.Call([] {});
         handOver.MarkFinished();
     });
+    while (handOver.RunPending() == 0)
+        handOver.WaitForWork(100ms);
     const auto start = std::chrono::steady_clock::now();
     handOver.WaitForWork(10s);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
