@@ -26,6 +26,7 @@ struct TLoginApi : TApiLib {
     PX_BIND(PXProjectGetIPXProjectTargetSystem);
     PX_BIND(PXPluginListIPXPluginListAdd);
     PX_BIND(PXPluginListIPXPluginListLoadConfig);
+    PX_BIND(PXPluginListIPXPluginListSelect);
     PX_BIND(PXPluginListDestroy);
     PX_BIND(PXTargetSystemGetIPXTargetSystemTargetLoggedOn);
     PX_BIND(PXTargetSystemDestroy);
@@ -119,6 +120,10 @@ protected:
             "<max_msg_size>256</max_msg_size><virtual_addressing>1</virtual_addressing>"
             "</quenmark_protocol_settings>";
         ASSERT_EQ(Api.PXPluginListIPXPluginListLoadConfig(protocols, protocol, protocolConfig, &ok), 1);
+        // The plug-in lists are the process's: a test before this one may have left another
+        // driver first in them.
+        ASSERT_EQ(Api.PXPluginListIPXPluginListSelect(drivers, driver, &ok), 1);
+        ASSERT_EQ(Api.PXPluginListIPXPluginListSelect(protocols, protocol, &ok), 1);
         IPXComProfile profile = 0;
         ASSERT_EQ(Api.PXProjectGetIPXProjectCurrentProfile(Project, &profile), 1);
         ASSERT_EQ(Api.PXComProfileSetIPXComProfileMaxCollectionSize(profile, 256), 1);
