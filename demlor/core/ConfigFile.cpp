@@ -36,10 +36,6 @@ std::optional<double> RawOfText(TPXDataItem& Item, const QString& Text) {
 
 } // namespace
 
-QString ConfigFileFilter() {
-    return QStringLiteral("Ferrino configuration (*.dmr)");
-}
-
 QString XmlSafeText(const QString& Text) {
     QString safe;
     safe.reserve(Text.size());
@@ -101,6 +97,7 @@ TConfigLoadResult LoadConfigFile(const TDeviceMap& Map, const QString& FileName)
     const TXmlNode* root = xml.Root();
     if (!root || root->Name() != KConfigRoot) {
         result.Error = QStringLiteral("File doesn't contain a valid data configuration.");
+        result.NotConfiguration = true;
         return result;
     }
     for (const TDeviceMap::TEntry& entry : Map.Items()) {

@@ -9,13 +9,12 @@
 class TDeviceMap;
 class TPXDataItem;
 
-QString ConfigFileFilter();
-
 struct TConfigLoadResult {
     bool Ok = false;
-    QString Error;       // why nothing was loaded
-    QString Warning;     // loaded only in part: where the file ends early
-    QStringList Ignored; // elements whose number could not be read
+    QString Error;                 // why nothing was loaded
+    bool NotConfiguration = false; // the file is XML of another kind
+    QString Warning;               // loaded only in part: where the file ends early
+    QStringList Ignored;           // elements whose number could not be read
 };
 
 // Numbers are clamped to the item's limits before they reach it; a file that is not a

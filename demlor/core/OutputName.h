@@ -3,4 +3,8 @@
 // "WLS 1" ... "WLS 6".
 #include <QString>
 
+class TLanguageTexts;
+
 QString OutputName(int Index);
+// The same with the words "SSR" and "Relay" of the language in force.
+QString OutputName(int Index, const TLanguageTexts& Texts);

@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 #include "DeviceMap.h"
+#include "LanguageKeys.h"
 
 #include <QStringList>
 
@@ -22,16 +23,7 @@ bool CheckPriorities(const std::array<TOutputPriority, 12>& Outputs, bool SumOfP
 }
 
 QString PrioritiesMessage() {
-    return QStringList{
-        QStringLiteral("Output priorites are not set correctly. Please check settings."),
-        QStringLiteral("Except for not-used-priority there must not be outputs"),
-        QStringLiteral("with the same priorities on each phase. There must not be \"leaks\""),
-        QStringLiteral(
-            "in priority setup as well. E.g. \"first\",\"second\" and \"fourth\" priority is not allowed."),
-        QStringLiteral("If you use the control algorithm \"sum of all phases\", it doesn't matter"),
-        QStringLiteral("how phases are distributed over active outputs."),
-    }
-        .join('\n');
+    return PrioritiesMessage(TLanguageTexts{});
 }
 
 bool CheckPriorities(const TDeviceMap& Map, bool SumOfPhases) {

@@ -118,13 +118,13 @@ void TConnectionSession::AttachHandlers() {
 
 QString TConnectionSession::MissingPlugin() const {
     const std::pair<int, std::pair<const char*, const char*>> plugins[] = {
-        {FIndDrvUSB, {"Cannot find device driver library (%1).", "drvcom.so"}},
-        {FIndProtocol, {"Cannot find communication protocol library (%1).", "prtqmk.so"}},
-        {FIndAppCodec, {"Cannot find application codec library (%1).", "appcodecqm_qmf.so"}},
+        {FIndDrvUSB, {"err_driver", "drvcom.so"}},
+        {FIndProtocol, {"err_protocol", "prtqmk.so"}},
+        {FIndAppCodec, {"err_appcodec", "appcodecqm_qmf.so"}},
     };
     for (const auto& [index, message] : plugins)
         if (index < 0)
-            return QString::fromLatin1(message.first).arg(FProgramFolder + message.second);
+            return FTexts.Text(message.first).replace(QLatin1String("%s"), FProgramFolder + message.second);
     return {};
 }
 
@@ -329,7 +329,7 @@ void TConnectionSession::EndWrite() {
 
 void TConnectionSession::WriteFailed() {
     EndWrite();
-    emit Message(TMsgIcon::Stop, QStringLiteral("Error while writing configuration."));
+    emit Message(TMsgIcon::Stop, FTexts.Text("err_configwrite"));
 }
 
 // ---- runtime events ---------------------------------------------------------------------
@@ -392,7 +392,7 @@ void TConnectionSession::OnTargetInfo(TPXRetCode ReturnCode) {
         const QString name = QString::fromStdString(FTargetSystem->Name());
         if (FTargetSystem->TargetValid() != pxTrue || FTargetSystem->TargetLoggedOn() != pxTrue ||
             !IsKnownUnit(name)) {
-            emit Message(TMsgIcon::Stop, QStringLiteral("Incompatible device! Disconnecting."));
+            emit Message(TMsgIcon::Stop, FTexts.Text("err_incompatibledevice"));
             Disconnect();
             return;
         }
@@ -449,9 +449,7 @@ void TConnectionSession::CheckFirmware(TPXDataItem& Item) {
     // Told once per connection: Read starts disabled after Connect, so "only when Read was
     // enabled" alone would never tell about a unit that is incompatible from the start.
     if (FReadEnabled || !FFirmwareWarned)
-        emit Message(TMsgIcon::Stop,
-                     QStringLiteral("Incompatible firmware! Read and Write functions not possible!\n"
-                                    "Download compatible firmware or use compatible version of SW Demlor!"));
+        emit Message(TMsgIcon::Stop, IncompatibleFirmwareMessage(FTexts));
     FFirmwareWarned = true;
     FReadEnabled = FWriteEnabled = false;
     emit LinkChanged(FLink);

@@ -5,6 +5,7 @@
 // signals; nothing in here blocks or sleeps.
 #include "AppPaths.h"
 #include "DeviceMap.h"
+#include "LanguageKeys.h"
 #include "Messages.h"
 #include "px_rtl_caller.h"
 
@@ -57,6 +58,8 @@ public:
     bool IsOpen() const { return FProject != nullptr; }
     // Plug-ins that could not be added; empty when all three are there.
     QString MissingPlugin() const;
+    // The language of the session's messages to the user.
+    void SetTexts(const TLanguageTexts& Texts) { FTexts = Texts; }
     // After start-up: collections built, every item reported once, the timer running.
     void Start();
     void Close();
@@ -168,6 +171,7 @@ private:
     QStringList FDownloadErrors;
     int FIndDrvUSB = -1, FIndProtocol = -1, FIndAppCodec = -1;
     QString FProgramFolder;
+    TLanguageTexts FTexts;
     TLoginCredentials FLogin;
     int FLoginRequests = 0;
     QTimer FTimer;

@@ -73,8 +73,11 @@ TStatNames DefaultStatNames() {
 }
 
 QString InputCaption(bool CountsProduction) {
-    const QString fb = QStringLiteral("FB");
-    return CountsProduction ? QStringLiteral("%1 (%2)").arg(fb, QStringLiteral("counts prod.")) : fb;
+    return InputCaption(CountsProduction, QStringLiteral("FB"), QStringLiteral("counts prod."));
+}
+
+QString InputCaption(bool CountsProduction, const QString& Input, const QString& CountsProd) {
+    return CountsProduction ? QStringLiteral("%1 (%2)").arg(Input, CountsProd) : Input;
 }
 
 QString HundredthsText(int64_t Raw) {

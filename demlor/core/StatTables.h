@@ -69,6 +69,7 @@ struct TStatNames {
 TStatNames DefaultStatNames();
 // The pulse input's caption: "FB", or "FB (counts prod.)" while it counts production.
 QString InputCaption(bool CountsProduction);
+QString InputCaption(bool CountsProduction, const QString& Input, const QString& CountsProd);
 
 using TCsvRows = std::vector<QStringList>;
 TCsvRows WeekRows(const TStatTables& Tables, const TStatNames& Names, const QDate& Stamp);

@@ -8,6 +8,18 @@
 #include <QFile>
 #include <QStyleFactory>
 
+namespace {
+// The value after Name, removed with it from the arguments; empty when not given.
+QString TakeOption(QStringList& Arguments, const QString& Name) {
+    const qsizetype at = Arguments.indexOf(Name);
+    if (at < 0 || at + 1 >= Arguments.size())
+        return {};
+    const QString value = Arguments[at + 1];
+    Arguments.remove(at, 2);
+    return value;
+}
+} // namespace
+
 int RunDemlor(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(ProductName);
@@ -18,17 +30,13 @@ int RunDemlor(int argc, char* argv[]) {
         app.setStyleSheet(QString::fromUtf8(style.readAll()));
     app.setQuitOnLastWindowClosed(false);
     QStringList arguments = app.arguments().mid(1);
-    QString screenshots;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots"));
-        at >= 0 && at + 1 < arguments.size()) {
-        screenshots = arguments[at + 1];
-        arguments.remove(at, 2);
-    }
+    const QString screenshots = TakeOption(arguments, QStringLiteral("--screenshots"));
+    const QString firmware = TakeOption(arguments, QStringLiteral("--screenshot-firmware"));
     const TAppPaths paths = TAppPaths::FromProcess();
     TMainForm form(paths, arguments);
     QObject::connect(&form, &TMainForm::Finished, &app, &QApplication::quit, Qt::QueuedConnection);
     if (!screenshots.isEmpty()) {
-        auto* runner = new TScreenshotRunner(form, screenshots);
+        auto* runner = new TScreenshotRunner(form, screenshots, firmware);
         QObject::connect(runner, &TScreenshotRunner::Done, &app, &QApplication::exit, Qt::QueuedConnection);
     }
     return app.exec();

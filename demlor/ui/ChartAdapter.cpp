@@ -86,6 +86,7 @@ struct TBarChart::TImpl {
     std::vector<QBarSet*> Sets;
     std::vector<std::vector<double>> Values;
     QStringList Labels;
+    QString Unit = QStringLiteral("kWh");
 };
 
 TBarChart::TBarChart(QWidget* Parent, const QString& Title, const std::vector<TChartSeries>& Series,
@@ -109,7 +110,7 @@ TBarChart::TBarChart(QWidget* Parent, const QString& Title, const std::vector<TC
                 QToolTip::showText(
                     QCursor::pos() + QPoint(10, 10),
                     QStringLiteral("%1 %2 %3")
-                        .arg(set->label(), QLocale().toString(set->at(Index), 'f', 2), QStringLiteral("kWh")),
+                        .arg(set->label(), QLocale().toString(set->at(Index), 'f', 2), FImpl->Unit),
                     this);
             else
                 QToolTip::hideText();
@@ -121,7 +122,7 @@ TBarChart::TBarChart(QWidget* Parent, const QString& Title, const std::vector<TC
     FImpl->X->setReverse(true);
     FImpl->Y = new QValueAxis;
     FImpl->Y->setLabelFormat(QStringLiteral("%.0f"));
-    FImpl->Y->setTitleText(QStringLiteral("kWh"));
+    FImpl->Y->setTitleText(FImpl->Unit);
     FImpl->Chart->addAxis(FImpl->X, Qt::AlignBottom);
     FImpl->Chart->addAxis(FImpl->Y, Qt::AlignLeft);
     bars->attachAxis(FImpl->X);
@@ -157,6 +158,18 @@ void TBarChart::SetLabels(const QStringList& Labels) {
 
 QStringList TBarChart::Labels() const {
     return FImpl->Labels;
+}
+
+void TBarChart::SetTexts(const QString& Title, const QStringList& SeriesNames, const QString& Unit) {
+    FImpl->Chart->setTitle(Title);
+    for (size_t i = 0; i < FImpl->Sets.size() && i < static_cast<size_t>(SeriesNames.size()); ++i)
+        FImpl->Sets[i]->setLabel(SeriesNames[static_cast<qsizetype>(i)]);
+    FImpl->Unit = Unit;
+    FImpl->Y->setTitleText(Unit);
+}
+
+QString TBarChart::Title() const {
+    return FImpl->Chart->title();
 }
 
 void TBarChart::Redraw() {

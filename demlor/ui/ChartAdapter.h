@@ -40,6 +40,9 @@ public:
     double Value(int Series, int Point) const;
     void SetLabels(const QStringList& Labels);
     QStringList Labels() const;
+    // Title, series names (in series order) and the value unit in the language in force.
+    void SetTexts(const QString& Title, const QStringList& SeriesNames, const QString& Unit);
+    QString Title() const;
     // Pushes the values and labels to the chart.
     void Redraw();
 

@@ -1,6 +1,7 @@
 #include "ComConfig.h"
 
 #include "LanguageKeys.h"
+#include "SerialBaudRates.h"
 #include "SerialPorts.h"
 #include "Xml.h"
 
@@ -20,12 +21,21 @@
 namespace {
 
 const std::string KRoot = "serial_driver_configuration";
-constexpr int KDefaultBaudRate = 9; // 38400 Bd
+constexpr int KDefaultBaudRate = 9;
+static_assert(kSerialBaudRates[KDefaultBaudRate] == 38400);
 constexpr int KDefaultDataBits = 1; // 8 bits
 constexpr int KDefaultReadTimeout = 1000;
 constexpr int KDefaultInterByteTimeout = 5;
 // Longer than any sensible pause between two bytes; a larger number is not a timeout.
 constexpr int KMaxInterByteTimeout = 60000;
+
+// "110 Bd" ...: the driver's own table, so the dialog offers exactly the rates it knows.
+QStringList BaudRateChoices() {
+    QStringList choices;
+    for (const int rate : kSerialBaudRates)
+        choices << QStringLiteral("%1 Bd").arg(rate);
+    return choices;
+}
 
 QComboBox* Chooser(const char* Name, const QStringList& Choices) {
     auto* chooser = new QComboBox;
@@ -80,11 +90,7 @@ TComConfigForm::TComConfigForm(QWidget* Parent) : QDialog(Parent) {
     CBPort->setEditable(true);
     CBPort->setInsertPolicy(QComboBox::NoInsert);
     CBPort->setMinimumContentsLength(40);
-    CBBaudRate =
-        Chooser("CBBaudRate", {"110 Bd", "300 Bd", "600 Bd", "1200 Bd", "2400 Bd", "4800 Bd", "9600 Bd",
-                               "14400 Bd", "19200 Bd", "38400 Bd", "56000 Bd", "57600 Bd", "115200 Bd",
-                               // The driver's faster rates, past the classic list.
-                               "230400 Bd", "460800 Bd", "921600 Bd"});
+    CBBaudRate = Chooser("CBBaudRate", BaudRateChoices());
     CBDataBits = Chooser("CBDataBits", {"7 bits", "8 bits"});
     CBStopBits = Chooser("CBStopBits", {"1 bit", "2 bits"});
     CBParity = Chooser("CBParity", {"none", "odd", "even", "mark", "space"});

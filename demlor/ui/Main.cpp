@@ -126,9 +126,8 @@ void TMainForm::ConnectSession() {
     connect(s, &TConnectionSession::LinkChanged, this, &TMainForm::UpdateActions);
     connect(s, &TConnectionSession::StateChanged, this, &TMainForm::UpdateActions);
     connect(s, &TConnectionSession::FirmwareDownloaded, this, &TMainForm::UpdateActions);
-    connect(s, &TConnectionSession::ConfigWritten, this, [this] {
-        ShowMessage(this, TMsgIcon::Information, QStringLiteral("Configuration has been written."));
-    });
+    connect(s, &TConnectionSession::ConfigWritten, this,
+            [this] { ShowMessage(this, TMsgIcon::Information, FTexts.Text("inf_configwrite")); });
 }
 
 // ---- window -----------------------------------------------------------------------------
@@ -259,12 +258,14 @@ void TMainForm::BuildWindow() {
 
 void TMainForm::CompleteStartup() {
     FStartup = false;
+    const TLanguageFile language = ReadLanguage();
+    FSession.SetTexts(FTexts);
     if (const QString missing = FSession.MissingPlugin(); !missing.isEmpty()) {
         ShowMessage(this, TMsgIcon::Stop, missing);
         CloseWindow();
         return;
     }
-    ApplyLanguage();
+    ApplyLanguage(language);
     ShowCaption();
     FOtherPage->OfferPages(*PCConfig, FDefaultTab);
     FDefaultTab = FOtherPage->DefaultTab();
@@ -301,7 +302,7 @@ void TMainForm::CloseWindow() {
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
     if (FLoaded) {
-        if (ShowMessage(this, TMsgIcon::Question, QStringLiteral("Exit Demlor?")) != TMsgAnswer::Yes) {
+        if (ShowMessage(this, TMsgIcon::Question, FTexts.Text("query_exit")) != TMsgAnswer::Yes) {
             Event->ignore();
             return;
         }
@@ -417,7 +418,8 @@ bool TMainForm::Load(const QString& FileName) {
     TFlagScope local([this](bool On) { FSession.SetLocalEdit(On); });
     const TConfigLoadResult result = LoadConfigFile(FSession.Map(), FileName);
     if (!result.Ok) {
-        ShowMessage(this, TMsgIcon::Stop, result.Error);
+        ShowMessage(this, TMsgIcon::Stop,
+                    result.NotConfiguration ? FTexts.Text("err_datainvalid") : result.Error);
         return false;
     }
     for (const QString& ident : result.Ignored)
@@ -428,7 +430,7 @@ bool TMainForm::Load(const QString& FileName) {
         Log(llWarning, result.Warning);
         ShowMessage(this, TMsgIcon::Stop, result.Warning);
     } else
-        ShowMessage(this, TMsgIcon::Information, QStringLiteral("Configuration file has been loaded."));
+        ShowMessage(this, TMsgIcon::Information, FTexts.Text("inf_loaddata"));
     return true;
 }
 
@@ -440,7 +442,7 @@ bool TMainForm::Save(const QString& FileName) {
                     QStringLiteral("Cannot write the file %1: %2").arg(FileName, error));
         return false;
     }
-    ShowMessage(this, TMsgIcon::Information, QStringLiteral("Configuration file has been saved."));
+    ShowMessage(this, TMsgIcon::Information, FTexts.Text("inf_savedata"));
     return true;
 }
 
@@ -495,7 +497,7 @@ void TMainForm::DoRead() {
 
 void TMainForm::DoWrite() {
     if (!CheckInput()) {
-        ShowMessage(this, TMsgIcon::Stop, PrioritiesMessage());
+        ShowMessage(this, TMsgIcon::Stop, PrioritiesMessage(FTexts));
         return;
     }
     Collect();
@@ -503,7 +505,7 @@ void TMainForm::DoWrite() {
 }
 
 void TMainForm::DoOpen() {
-    const QString name = QFileDialog::getOpenFileName(this, QString(), FOpenFolder, ConfigFileFilter());
+    const QString name = QFileDialog::getOpenFileName(this, QString(), FOpenFolder, ConfigFilter());
     if (name.isEmpty())
         return;
     FLastOpenFile = name;
@@ -512,7 +514,7 @@ void TMainForm::DoOpen() {
 }
 
 void TMainForm::DoSave() {
-    QFileDialog dialog(this, QString(), FSaveFolder, ConfigFileFilter());
+    QFileDialog dialog(this, QString(), FSaveFolder, ConfigFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("dmr"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -521,6 +523,10 @@ void TMainForm::DoSave() {
     FLastSaveFile = name;
     FSaveFolder = QFileInfo(name).absolutePath() + '/';
     Save(name);
+}
+
+QString TMainForm::ConfigFilter() const {
+    return FileDialogFilter(FTexts.Text("flt_configuration"));
 }
 
 void TMainForm::DoFWUpdate() {
@@ -537,7 +543,7 @@ void TMainForm::DoFWUpdate() {
 }
 
 void TMainForm::DoSetDefaults() {
-    if (ShowMessage(this, TMsgIcon::Question, QStringLiteral("Back to default settings?")) == TMsgAnswer::Yes)
+    if (ShowMessage(this, TMsgIcon::Question, FTexts.Text("query_setdefaults")) == TMsgAnswer::Yes)
         SetDefaults();
 }
 
@@ -549,7 +555,7 @@ void TMainForm::ShowWirelessView(bool Wireless) {
     FWirelessView = Wireless;
     for (TPage* page : FPages)
         page->ShowWirelessView(Wireless);
-    ACSwitchIE->setText(Wireless ? QStringLiteral("Built-in outputs") : QStringLiteral("Wireless outputs"));
+    ACSwitchIE->setText(FTexts.Text(Wireless ? "enc_out_int" : "enc_out_wls"));
 }
 
 void TMainForm::SetWirelessModule(bool Present) {

@@ -3,7 +3,7 @@
 // connection session; the pages do their own showing, collecting, defaults and texts.
 #include "AppPaths.h"
 #include "ItemBindings.h"
-#include "LanguageKeys.h"
+#include "LanguageFile.h"
 #include "Page.h"
 #include "Session.h"
 
@@ -80,7 +80,10 @@ private:
     QString ConfiguredPort();
     void ReadSettings();
     void WriteSettings();
-    void ApplyLanguage();
+    // The language file's texts (FTexts) and sub-documents, read once at start-up.
+    TLanguageFile ReadLanguage();
+    void ApplyLanguage(const TLanguageFile& Language);
+    QString ConfigFilter() const;
     void LocalizeWindow();
     void CloseWindow();
     void ShowCaption();

@@ -120,22 +120,29 @@ void TMainForm::ApplyPortOption() {
 
 // The language in force: its file's texts over the built-in ones, passed to every page, the
 // message boxes, the log, the runtime, the protocol plug-in and the connection dialog.
-void TMainForm::ApplyLanguage() {
+TLanguageFile TMainForm::ReadLanguage() {
     if (FLanguage.isEmpty())
         FLanguage = SystemLanguageName();
-    const auto log = [this](const QString& Line) { Log(llWarning, Line); };
     const QString file = LanguageFile(FPaths.ProgramFolder, FLanguage);
-    const TLanguageFile language = file.isEmpty() ? TLanguageFile{} : LoadLanguageFile(file, log);
+    TLanguageFile language =
+        file.isEmpty() ? TLanguageFile{}
+                       : LoadLanguageFile(file, [this](const QString& Line) { Log(llWarning, Line); });
     FTexts = language.Texts;
+    return language;
+}
+
+void TMainForm::ApplyLanguage(const TLanguageFile& Language) {
+    const auto log = [this](const QString& Line) { Log(llWarning, Line); };
     SetMessageButtons({FTexts.Text("btn_yes"), FTexts.Text("btn_no")});
+    SetUnits(UnitWords(FTexts));
     LocalizeWindow();
     for (TPage* page : FPages)
         page->Localize(FTexts);
     FSession.LoadRuntimeLocalization(
-        CheckedLocalization(language.RuntimeLocalization, FSession.RuntimeLocalization(), log));
+        CheckedLocalization(Language.RuntimeLocalization, FSession.RuntimeLocalization(), log));
     FSession.LoadProtocolLocalization(
-        CheckedLocalization(language.PrtQmkLocalization, FSession.ProtocolLocalization(), log));
-    FComConfig->Localize(language.ComDriverTexts);
+        CheckedLocalization(Language.PrtQmkLocalization, FSession.ProtocolLocalization(), log));
+    FComConfig->Localize(Language.ComDriverTexts);
     if (const int choice = LanguageChoice(FLanguage); choice >= 0)
         FOtherPage->SetLanguageIndex(choice);
 }

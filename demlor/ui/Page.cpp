@@ -11,5 +11,7 @@ void TPage::Initialize(TPageContext& Context) {
 void TPage::IdleUpdate(const TIdleState&) {}
 void TPage::CollectData() {}
 void TPage::SetDefaults() {}
-void TPage::Localize(const TLanguageTexts&) {}
+void TPage::Localize(const TLanguageTexts& Texts) {
+    FCaptions.Apply(Texts);
+}
 void TPage::ShowWirelessView(bool) {}

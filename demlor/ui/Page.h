@@ -3,6 +3,8 @@
 // widgets and its items: it binds the items it shows in Initialize, turns its controls into
 // item values in CollectData, gives its items their factory values in SetDefaults and takes
 // its texts from the language in force in Localize. The window only walks the list of pages.
+#include "Widgets.h"
+
 #include <QWidget>
 
 class TConnectionSession;
@@ -45,8 +47,12 @@ signals:
 
 protected:
     TPageContext& Context() const { return *FContext; }
+    bool Initialized() const { return FContext != nullptr; }
+    // Captions Localize sets from the language (the page registers them while it builds).
+    TCaptionKeys& Captions() { return FCaptions; }
 
 private:
     QString FCaption;
     TPageContext* FContext = nullptr;
+    TCaptionKeys FCaptions;
 };

@@ -1,10 +1,13 @@
 #include "ScreenshotRunner.h"
 
+#include "ComConfig.h"
+#include "DlgProgress.h"
 #include "Main.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -17,11 +20,11 @@ QString PageName(QWidget* Tab) {
     const auto* area = qobject_cast<QScrollArea*>(Tab);
     return area && area->widget() ? area->widget()->objectName() : Tab->objectName();
 }
-constexpr int KMaxTicks = 300; // give up waiting for live values after 30 s
+constexpr int KMaxTicks = 300; // give up waiting for live values (or a download) after 30 s
 } // namespace
 
-TScreenshotRunner::TScreenshotRunner(TMainForm& Form, const QString& Folder)
-    : QObject(&Form), FForm(Form), FFolder(Folder), FTimer(new QTimer(this)) {
+TScreenshotRunner::TScreenshotRunner(TMainForm& Form, const QString& Folder, const QString& Firmware)
+    : QObject(&Form), FForm(Form), FFolder(Folder), FFirmware(Firmware), FTimer(new QTimer(this)) {
     connect(FTimer, &QTimer::timeout, this, &TScreenshotRunner::Step);
     FTimer->start(KTickMs);
 }
@@ -30,20 +33,79 @@ void TScreenshotRunner::Step() {
     ++FTicks;
     if (!FForm.IsLoaded())
         return;
-    auto* connectAction = FForm.findChild<QAction*>(QStringLiteral("ACConnect"));
-    auto* readAction = FForm.findChild<QAction*>(QStringLiteral("ACRead"));
-    if (!FConnectRequested && connectAction && connectAction->isEnabled()) {
-        connectAction->trigger();
-        FConnectRequested = true;
-        return;
+    switch (FStage) {
+    case TStage::Connect:
+        return StepConnect();
+    case TStage::Settle:
+        return StepSettle();
+    case TStage::Download:
+        return StepDownload();
+    case TStage::Finish:
+        return Finish();
     }
+}
+
+void TScreenshotRunner::StepConnect() {
+    auto* connectAction = FForm.findChild<QAction*>(QStringLiteral("ACConnect"));
+    if (!connectAction || !connectAction->isEnabled())
+        return;
+    QDir().mkpath(FFolder);
+    CaptureConnectionDialog();
+    connectAction->trigger();
+    FStage = TStage::Settle;
+}
+
+void TScreenshotRunner::StepSettle() {
     // Live values are there once Read is possible; a second more lets the display settle.
+    auto* readAction = FForm.findChild<QAction*>(QStringLiteral("ACRead"));
     if (readAction && readAction->isEnabled())
         ++FSettled;
     if (FSettled < 1000 / KTickMs && FTicks < KMaxTicks)
         return;
-    FTimer->stop();
     Capture();
+    FTicks = 0;
+    FStage = StartDownload() ? TStage::Download : TStage::Finish;
+}
+
+void TScreenshotRunner::CaptureConnectionDialog() {
+    auto* dialog = FForm.findChild<TComConfigForm*>(QStringLiteral("ComConfigForm"));
+    TConnectionSession& session = FForm.Session();
+    std::string config;
+    if (!dialog || session.DriverIndex() < 0 || !session.Drivers()->SaveConfig(session.DriverIndex(), config))
+        return;
+    dialog->Load(QString::fromStdString(config));
+    dialog->show();
+    FSaved += Save(FFolder + QStringLiteral("/connection-dialog"), dialog);
+    dialog->hide();
+}
+
+bool TScreenshotRunner::StartDownload() {
+    if (FFirmware.isEmpty())
+        return false;
+    QString reason;
+    if (FForm.Session().StartFirmwareDownload(FFirmware, &reason))
+        return true;
+    qWarning("%s", qPrintable(reason));
+    return false;
+}
+
+// The progress dialog is pictured once its bar has moved; the program ends when the unit is
+// back after the download.
+void TScreenshotRunner::StepDownload() {
+    auto* progress = FForm.findChild<TProgressForm*>(QStringLiteral("ProgressForm"));
+    const auto* bar = progress ? progress->findChild<QProgressBar*>() : nullptr;
+    if (!FProgressSaved && progress && progress->isVisible() && bar && bar->value() > bar->minimum()) {
+        FSaved += Save(FFolder + QStringLiteral("/progress-download"), progress);
+        FProgressSaved = true;
+    }
+    const bool ended = FProgressSaved && !FForm.Session().Downloading() && FForm.Session().Connected();
+    if (ended || FTicks >= KMaxTicks)
+        Finish();
+}
+
+void TScreenshotRunner::Finish() {
+    FTimer->stop();
+    emit Done(FSaved > 0 ? 0 : 1);
 }
 
 QString TScreenshotRunner::PagePicture(QTabWidget& Pages, int Index) {
@@ -56,9 +118,8 @@ QString TScreenshotRunner::PagePicture(QTabWidget& Pages, int Index) {
 }
 
 void TScreenshotRunner::Capture() {
-    QDir().mkpath(FFolder);
     auto* pages = FForm.findChild<QTabWidget*>(QStringLiteral("PCConfig"));
-    int saved = 0;
+    int& saved = FSaved;
     for (int i = 0; pages && i < pages->count(); ++i) {
         // A page shown only with a module the unit lacks (remote control) is pictured too.
         const bool hidden = !pages->isTabVisible(i);
@@ -87,10 +148,9 @@ void TScreenshotRunner::Capture() {
         }
         wireless->trigger();
     }
-    emit Done(saved > 0 ? 0 : 1);
 }
 
-int TScreenshotRunner::Save(const QString& Name) {
+int TScreenshotRunner::Save(const QString& Name, QWidget* Widget) {
     QApplication::processEvents();
-    return FForm.grab().save(Name + QStringLiteral(".png")) ? 1 : 0;
+    return (Widget ? Widget : &FForm)->grab().save(Name + QStringLiteral(".png")) ? 1 : 0;
 }

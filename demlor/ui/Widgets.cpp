@@ -1,8 +1,10 @@
 #include "Widgets.h"
 
 #include "Conversions.h"
+#include "LanguageKeys.h"
 #include "px_rtl_caller.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -109,4 +111,60 @@ void SelectChoice(QComboBox* Chooser, double Value, int NoChoice) {
 
 QString WithUnit(TPXDataItem& Item, const QString& Unit) {
     return QString::fromStdString(Item.ValueAsText()) + ' ' + Unit;
+}
+
+namespace {
+TUnitWords& UnitStore() {
+    static TUnitWords words = UnitWords(TLanguageTexts{});
+    return words;
+}
+} // namespace
+
+const TUnitWords& Units() {
+    return UnitStore();
+}
+
+void SetUnits(const TUnitWords& Words) {
+    UnitStore() = Words;
+}
+
+QLabel* TCaptionKeys::Label(const char* AKey) {
+    auto* label = new QLabel;
+    Add(label, AKey);
+    return label;
+}
+
+QGroupBox* TCaptionKeys::Group(const char* AName, const char* AKey) {
+    QGroupBox* box = MakeGroup(AName, QString());
+    Add(box, AKey);
+    return box;
+}
+
+void TCaptionKeys::Add(QLabel* ALabel, const char* AKey) {
+    Add([ALabel, AKey](const TLanguageTexts& T) { ALabel->setText(T.Text(AKey)); });
+}
+
+void TCaptionKeys::Add(QAbstractButton* AButton, const char* AKey) {
+    Add([AButton, AKey](const TLanguageTexts& T) { AButton->setText(T.Text(AKey)); });
+}
+
+void TCaptionKeys::Add(QGroupBox* ABox, const char* AKey) {
+    Add([ABox, AKey](const TLanguageTexts& T) { ABox->setTitle(T.Text(AKey)); });
+}
+
+void TCaptionKeys::Add(std::function<void(const TLanguageTexts&)> AApply) {
+    // Built-in texts at once: a control never shows an empty caption before localization.
+    static const TLanguageTexts defaults;
+    AApply(defaults);
+    FAppliers.push_back(std::move(AApply));
+}
+
+void TCaptionKeys::Apply(const TLanguageTexts& ATexts) const {
+    for (const auto& apply : FAppliers)
+        apply(ATexts);
+}
+
+void SetChoiceTexts(QComboBox* Chooser, const QStringList& Texts) {
+    for (int i = 0; i < Texts.size() && i < Chooser->count(); ++i)
+        Chooser->setItemText(i, Texts[i]);
 }

@@ -1,10 +1,15 @@
 #pragma once
 // Small helpers the pages share to build and fill their controls.
+#include "LanguageKeys.h"
+
 #include <QColor>
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -41,3 +46,28 @@ void SetTint(QWidget* Widget, const QColor& Colour);
 // Choice round(Value); values from NoChoice on (and negative ones) select nothing.
 void SelectChoice(QComboBox* Chooser, double Value, int NoChoice);
 QString WithUnit(TPXDataItem& Item, const QString& Unit);
+
+// The unit words ("kW", "kWh", "s", "deg") of every display, as the language in force has them.
+const TUnitWords& Units();
+void SetUnits(const TUnitWords& Words);
+
+// The captions a page takes from the language: each control is registered once with its key
+// and gets its text in Apply, so building and localizing name the key in one place.
+class TCaptionKeys {
+public:
+    using TSetter = std::function<void(const QString&)>;
+    // A new label showing AKey's text.
+    QLabel* Label(const char* AKey);
+    QGroupBox* Group(const char* AName, const char* AKey);
+    void Add(QLabel* ALabel, const char* AKey);
+    void Add(QAbstractButton* AButton, const char* AKey);
+    void Add(QGroupBox* ABox, const char* AKey);
+    // A text made of the language's texts (composed labels, choice lists).
+    void Add(std::function<void(const TLanguageTexts&)> AApply);
+    void Apply(const TLanguageTexts& ATexts) const;
+
+private:
+    std::vector<std::function<void(const TLanguageTexts&)>> FAppliers;
+};
+// Replaces a chooser's choice texts in place: the selection (by index) stays.
+void SetChoiceTexts(QComboBox* Chooser, const QStringList& Texts);

@@ -231,7 +231,7 @@ constexpr TLanguageKey kKeys[] = {
      G::Messages},
     {"err_incompatiblefirmware2", "Download compatible firmware or use compatible version of SW Demlor!",
      G::Messages},
-    {"err_priorities1", "Output priorities are not set correctly. Please check settings.", G::Messages},
+    {"err_priorities1", "Output priorites are not set correctly. Please check settings.", G::Messages},
     {"err_priorities2", "Except for not-used-priority there must not be outputs", G::Messages},
     {"err_priorities3", "with the same priorities on each phase. There must not be \"leaks\"", G::Messages},
     {"err_priorities4",

@@ -51,6 +51,7 @@ void TFramePage::SetDefaults() {
 }
 
 void TFramePage::Localize(const TLanguageTexts& Texts) {
+    TPage::Localize(Texts);
     for (TFrame* frame : FFrames)
         frame->Localize(Texts);
 }

@@ -76,14 +76,6 @@ void SelectClamped(QComboBox* Chooser, double Value) {
         Chooser->setCurrentIndex(index);
 }
 
-QString OutputName(int Index, const TLanguageTexts& Texts) {
-    if (Index < 4)
-        return QStringLiteral("%1 %2").arg(Texts.Text("ssr")).arg(Index + 1);
-    if (Index < 6)
-        return QStringLiteral("%1 %2").arg(Texts.Text("relay")).arg(Index - 3);
-    return QStringLiteral("WLS %1").arg(Index - 5);
-}
-
 TTestButton::TTestButton(const char* Name) {
     setObjectName(QString::fromLatin1(Name));
     setCheckable(false);
@@ -153,4 +145,11 @@ TColumnsPanel MakeColumnsPanel(const char* Name, const char* LabelFormat, int Fi
     grid->setRowStretch(rows + 1, 1);
     grid->setColumnStretch(2 * static_cast<int>(Columns.size()), 1);
     return result;
+}
+
+void NameColumns(TCaptionKeys& Captions, const TColumnsPanel& Panel, int FirstIndex) {
+    Captions.Add([Labels = Panel.Labels, FirstIndex](const TLanguageTexts& Texts) {
+        for (size_t c = 0; c < Labels.size(); ++c)
+            Labels[c]->setText(OutputName(FirstIndex + static_cast<int>(c), Texts));
+    });
 }

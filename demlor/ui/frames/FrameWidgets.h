@@ -1,5 +1,7 @@
 #pragma once
 // Controls and rules the output, schedule, station and remote-control frames share.
+#include "OutputName.h"
+
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 class QWidget;
+class TCaptionKeys;
 class TLanguageTexts;
 class TPXDataItem;
 
@@ -32,9 +35,6 @@ QString UnitText(const QString& Text);
 void SetChoices(QComboBox* Chooser, const QStringList& Choices);
 // Selects round(Value) clamped into the chooser's choices.
 void SelectClamped(QComboBox* Chooser, double Value);
-
-// "SSR 1" ... "SSR 4", "Relay 1", "Relay 2", "WLS 1" ... "WLS 6".
-QString OutputName(int Index, const TLanguageTexts& Texts);
 
 // A TEST button bound to a test item: a click asks the unit to flip the test, the item's value
 // shows "TEST ON" in red or "TEST OFF".
@@ -67,3 +67,5 @@ struct TColumnsPanel {
 };
 TColumnsPanel MakeColumnsPanel(const char* Name, const char* LabelFormat, int FirstIndex,
                                const std::vector<std::vector<QWidget*>>& Columns);
+// The column labels show the outputs' names in the language in force.
+void NameColumns(TCaptionKeys& Captions, const TColumnsPanel& Panel, int FirstIndex);

@@ -72,7 +72,7 @@ std::vector<TPXDataItem*> TFrmOutStat::FindItems(const TDeviceMap& Map) {
 
 bool TFrmOutStat::ItemUpdate(TPXDataItem& Item) {
     if (&Item == FDItemActPower) {
-        SetText(EDActPower, WithUnit(Item, QStringLiteral("kW")));
+        SetText(EDActPower, WithUnit(Item, Units().KW));
         SetTextColour(EDActPower, Item.Value() > 0 ? Colours::Red : Colours::Blue);
         return true;
     }

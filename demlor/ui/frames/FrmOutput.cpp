@@ -19,10 +19,6 @@ using namespace Defaults;
 
 namespace {
 
-const QString KW = QStringLiteral("kW");
-const QString KWh = QStringLiteral("kWh");
-const QString Sec = QStringLiteral("s");
-
 constexpr int64_t KOnDelayMin = 2, KOnDelayMax = 7200;
 constexpr int64_t KOffDelayMin = 2, KOffDelayMax = 28800;
 constexpr int64_t KPrependMax = 11;
@@ -129,18 +125,19 @@ void TFrmOutput::ConnectHandlers() {
 
 void TFrmOutput::AddChecks() {
     AddFieldCheck(EDPower, [this](const QString& t) {
-        return FormatPowerEnergyCheck(t, KW, FDefMinPower, FDefMaxPower);
+        return FormatPowerEnergyCheck(t, Units().KW, FDefMinPower, FDefMaxPower);
     });
     connect(EDPower, &QLineEdit::editingFinished, this, &TFrmOutput::CheckMaxPower);
     connect(EDMaxPower, &QLineEdit::editingFinished, this, &TFrmOutput::CheckMaxPower);
     connect(EDMinPower, &QLineEdit::editingFinished, this, &TFrmOutput::CheckMinPower);
     connect(EDEnergyLimit, &QLineEdit::editingFinished, this, &TFrmOutput::EnergyLimitLeft);
-    AddFieldCheck(EDTimeOn,
-                  [](const QString& t) { return FormatIntegerCheck(t, Sec, KOnDelayMin, KOnDelayMax); });
+    AddFieldCheck(EDTimeOn, [](const QString& t) {
+        return FormatIntegerCheck(t, Units().Seconds, KOnDelayMin, KOnDelayMax);
+    });
     // Both off-delay fields show the same item.
     for (auto [field, other] : {std::pair{EDTimeOff, EDDelay}, std::pair{EDDelay, EDTimeOff}})
         connect(field, &QLineEdit::editingFinished, this, [field, other] {
-            field->setText(FormatIntegerCheck(field->text(), Sec, KOffDelayMin, KOffDelayMax));
+            field->setText(FormatIntegerCheck(field->text(), Units().Seconds, KOffDelayMin, KOffDelayMax));
             other->setText(field->text());
         });
     AddFieldCheck(EDPrepend, [](const QString& t) { return Integer(t, 0, KPrependMax); });
@@ -150,20 +147,20 @@ void TFrmOutput::AddChecks() {
 // The maximal power never exceeds the connected power, and the minimal power never exceeds
 // the maximal one.
 void TFrmOutput::CheckMaxPower() {
-    EDMaxPower->setText(FormatPowerEnergyCheck(EDMaxPower->text(), KW, FDefMinMaximalPower,
+    EDMaxPower->setText(FormatPowerEnergyCheck(EDMaxPower->text(), Units().KW, FDefMinMaximalPower,
                                                String2PowerEnergy(EDPower->text())));
     CheckMinPower();
 }
 
 void TFrmOutput::CheckMinPower() {
     EDMinPower->setText(
-        FormatPowerEnergyCheck(EDMinPower->text(), KW, 0, String2PowerEnergy(EDMaxPower->text())));
+        FormatPowerEnergyCheck(EDMinPower->text(), Units().KW, 0, String2PowerEnergy(EDMaxPower->text())));
 }
 
 void TFrmOutput::EnergyLimitLeft() {
-    EDEnergyLimit->setText(FormatPowerEnergyCheck(EDEnergyLimit->text(), KWh, 0, FDefMaxEnergy));
+    EDEnergyLimit->setText(FormatPowerEnergyCheck(EDEnergyLimit->text(), Units().KWh, 0, FDefMaxEnergy));
     if (String2PowerEnergy(EDEnergyLimit->text()) < FDefMinEnergy) {
-        EDEnergyLimit->setText(Energy2String(0, KWh));
+        EDEnergyLimit->setText(Energy2String(0, Units().KWh));
         EDEnergyLimit->setEnabled(false);
         CBTD->setChecked(false);
         CBFullPower->setEnabled(false);
@@ -223,18 +220,18 @@ bool TFrmOutput::ItemUpdate(TPXDataItem& Item) {
     else if (item == FDItemPhase)
         SelectClamped(CoBPhase, Item.Value());
     else if (item == FDItemPower)
-        SetText(EDPower, WithUnit(Item, KW));
+        SetText(EDPower, WithUnit(Item, Units().KW));
     else if (item == FDItemMaxPower)
-        SetText(EDMaxPower, WithUnit(Item, KW));
+        SetText(EDMaxPower, WithUnit(Item, Units().KW));
     else if (item == FDItemMinPower)
-        SetText(EDMinPower, WithUnit(Item, KW));
+        SetText(EDMinPower, WithUnit(Item, Units().KW));
     else if (item == FDItemPWM_IComp)
         SetText(EDPWM_I, QString::fromStdString(Item.ValueAsText()));
     else if (item == FDItemTimeOn)
-        SetText(EDTimeOn, WithUnit(Item, Sec));
+        SetText(EDTimeOn, WithUnit(Item, Units().Seconds));
     else if (item == FDItemTimeOff) {
-        SetText(EDTimeOff, WithUnit(Item, Sec));
-        SetText(EDDelay, WithUnit(Item, Sec));
+        SetText(EDTimeOff, WithUnit(Item, Units().Seconds));
+        SetText(EDDelay, WithUnit(Item, Units().Seconds));
     } else if (item == FDItemPrioCount)
         SetText(EDPrepend, QString::fromStdString(Item.ValueAsText()));
     else if (item == FDItemFullPower)
@@ -271,7 +268,7 @@ void TFrmOutput::ShowFunction(int Function) {
 }
 
 void TFrmOutput::ShowEnergyLimit(TPXDataItem& Item) {
-    SetText(EDEnergyLimit, WithUnit(Item, KWh));
+    SetText(EDEnergyLimit, WithUnit(Item, Units().KWh));
     const bool on = RoundEven(Item.Value()) >= FDefMinEnergy;
     EDEnergyLimit->setEnabled(on);
     CBFullPower->setEnabled(on);

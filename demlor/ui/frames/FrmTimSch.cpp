@@ -45,7 +45,7 @@ TFrmTimSch::TFrmTimSch(int Output, int Schedule)
     AddFieldCheck(EDTSOn, [](const QString& t) { return FormatHMCheck(t, KDefaultOn); });
     AddFieldCheck(EDTSOff, [](const QString& t) { return FormatHMCheck(t, KDefaultOff); });
     AddFieldCheck(EDTSEnergy, [](const QString& t) {
-        return FormatPowerEnergyCheck(t, QStringLiteral("kWh"), FDefMinEnergy, FDefMaxEnergy);
+        return FormatPowerEnergyCheck(t, Units().KWh, FDefMinEnergy, FDefMaxEnergy);
     });
     Localize(TLanguageTexts{});
 }
@@ -72,7 +72,7 @@ bool TFrmTimSch::ItemUpdate(TPXDataItem& Item) {
         CBTSLT->setChecked(flags & KFlagLT);
         CBTSEnergy->setChecked(flags & KFlagEnergy);
     } else if (&Item == FDItemEnergy)
-        SetText(EDTSEnergy, WithUnit(Item, QStringLiteral("kWh")));
+        SetText(EDTSEnergy, WithUnit(Item, Units().KWh));
     else
         return false;
     return true;

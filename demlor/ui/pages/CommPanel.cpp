@@ -1,5 +1,6 @@
 #include "CommPanel.h"
 
+#include "LanguageKeys.h"
 #include "Session.h"
 #include "Widgets.h"
 
@@ -19,18 +20,18 @@ struct TStatusLook {
     bool Runs;
 };
 
-TStatusLook LookOf(const TLinkStatus& Link) {
+TStatusLook LookOf(const TLinkStatus& Link, const TLanguageTexts& Texts) {
     if (!Link.HasProject)
         return {QStringLiteral("Communication object not assigned."), Colours::ButtonFace, false};
     switch (Link.Status) {
     case pxcsConnecting:
-        return {QStringLiteral("Connecting..."), Colours::Yellow, true};
+        return {Texts.Text("inf_connecting"), Colours::Yellow, true};
     case pxcsConnected:
-        return {QStringLiteral("Connected"), Colours::Lime, true};
+        return {Texts.Text("inf_connected"), Colours::Lime, true};
     case pxcsDisconnecting:
-        return {QStringLiteral("Disconnecting..."), Colours::Yellow, true};
+        return {Texts.Text("inf_disconnecting"), Colours::Yellow, true};
     case pxcsDisconnected:
-        return {QStringLiteral("Disconnected."), Colours::Red, false};
+        return {Texts.Text("inf_disconnected"), Colours::Red, false};
     case pxcsNoTargetInfo:
     case pxcsNoResponse:
         return {QStringLiteral("No response..."), Colours::Yellow, true};
@@ -76,8 +77,15 @@ void TCommPanel::Initialize(TPageContext& Context) {
     ShowLink(Context.Session.Link());
 }
 
+void TCommPanel::Localize(const TLanguageTexts& Texts) {
+    TPage::Localize(Texts);
+    FTexts = Texts;
+    if (Initialized())
+        ShowLink(Context().Session.Link());
+}
+
 void TCommPanel::ShowLink(const TLinkStatus& Link) {
-    TStatusLook look = LookOf(Link);
+    TStatusLook look = LookOf(Link, FTexts);
     FRuns = look.Runs;
     if (look.Runs)
         look.Text = QStringLiteral("%1 - %2").arg(look.Text, Link.ConnectionString);

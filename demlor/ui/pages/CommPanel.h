@@ -1,6 +1,7 @@
 #pragma once
 // "Communication:": Connect, Disconnect and "Configure connection", the activity indicator and
 // the connection's status text. Redrawn only when the connection changes.
+#include "LanguageKeys.h"
 #include "Page.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@ class TCommPanel : public TPage {
 public:
     TCommPanel(QAbstractButton* Connect, QAbstractButton* Disconnect, QAbstractButton* Configure);
     void Initialize(TPageContext& Context) override;
+    void Localize(const TLanguageTexts& Texts) override;
 
 private:
     void ShowLink(const TLinkStatus& Link);
@@ -23,4 +25,5 @@ private:
     int FConnRun = 0;
     bool FRuns = false;
     QElapsedTimer FStepClock;
+    TLanguageTexts FTexts;
 };

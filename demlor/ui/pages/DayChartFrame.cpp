@@ -57,6 +57,12 @@ void TDayChartFrame::SetSeries(const std::array<QString, 5>& Names, const std::a
     FDirty = true;
 }
 
+void TDayChartFrame::SetTexts(const QString& Consumption, const QString& Unit) {
+    FConsumption = Consumption;
+    FUnit = Unit;
+    FDirty = true;
+}
+
 void TDayChartFrame::Redraw() {
     if (!FDirty)
         return;
@@ -88,7 +94,7 @@ void TDayChartFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString consumption = QStringLiteral("%1 %2").arg(QStringLiteral("Consumption"), FPhase);
+    const QString consumption = QStringLiteral("%1 %2").arg(FConsumption, FPhase);
     painter.drawText(QRectF(0, 0, width() * 0.62, KTitleHeight), Qt::AlignCenter, consumption);
     painter.drawText(QRectF(width() * 0.62, 0, width() * 0.38, KTitleHeight), Qt::AlignCenter, FNames[0]);
     PaintPie(painter);
@@ -156,8 +162,7 @@ int TDayChartFrame::SliceAt(const QPointF& Position) const {
 
 QString TDayChartFrame::Hint(int Series, double Value) const {
     return QStringLiteral("%1 %2 %3 %4")
-        .arg(FNames[static_cast<size_t>(Series)], FPhase, QLocale().toString(Value, 'f', 2),
-             QStringLiteral("kWh"));
+        .arg(FNames[static_cast<size_t>(Series)], FPhase, QLocale().toString(Value, 'f', 2), FUnit);
 }
 
 QString TDayChartFrame::HintAt(const QPoint& Position) const {

@@ -24,6 +24,8 @@ public:
     double AxisMax() const { return FAxisMax; }
     // Colours and names of the five statistics series, in series order.
     void SetSeries(const std::array<QString, 5>& Names, const std::array<QColor, 5>& Colours);
+    // The pie's title word and the unit of the hints.
+    void SetTexts(const QString& Consumption, const QString& Unit);
     // Repaints when something changed since the last call.
     void Redraw();
     // The hint at a point of the frame; empty where there is no slice or bar to explain.
@@ -45,6 +47,7 @@ private:
     QString Hint(int Series, double Value) const;
 
     QString FPhase;
+    QString FConsumption = QStringLiteral("Consumption"), FUnit = QStringLiteral("kWh");
     std::array<double, KSlices> FSlices{0, 0, 0, 0, 1e-10};
     std::array<double, 2> FBars{};
     double FAxisMax = 0;

@@ -12,7 +12,7 @@
 TDescriptionPanel::TDescriptionPanel() : TPage("PNDesc") {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Configuration / object name:")));
+    layout->addWidget(Captions().Label("config_name"));
     EDDesc = MakeField("EDDesc", false);
     EDDesc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     EDDesc->setMaxLength(16);

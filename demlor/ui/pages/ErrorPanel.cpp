@@ -12,21 +12,19 @@
 TErrorPanel::TErrorPanel() : TPage("PNErrorsPanel") {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* box = MakeGroup("PNErrors", QStringLiteral("Error and info status"));
+    auto* box = Captions().Group("PNErrors", "errors");
     outer->addWidget(box);
     auto* grid = new QGridLayout(box);
     const std::pair<QLabel**, std::pair<const char*, const char*>> lamps[] = {
-        {&IMErrL1, {"IMErrL1", "Voltage L1 missing"}},
-        {&IMInfLowTarif, {"IMInfLowTarif", "Low tariff (\"night tariff\")"}},
-        {&IMInfTandora, {"IMInfTandora", "Tandora is active"}},
-        {&IMInfTestOutputs, {"IMInfTestOutputs", "Output test is active"}},
-        {&IMInfIsDST, {"IMInfIsDST", "Summer time"}},
+        {&IMErrL1, {"IMErrL1", "err_l1"}},           {&IMInfLowTarif, {"IMInfLowTarif", "inf_lowtariff"}},
+        {&IMInfTandora, {"IMInfTandora", "inf_td"}}, {&IMInfTestOutputs, {"IMInfTestOutputs", "inf_test"}},
+        {&IMInfIsDST, {"IMInfIsDST", "inf_dst"}},
     };
     int row = 0;
     for (const auto& [field, names] : lamps) {
         *field = MakeLamp(names.first);
         grid->addWidget(*field, row, 0);
-        grid->addWidget(new QLabel(QString::fromUtf8(names.second)), row++, 1);
+        grid->addWidget(Captions().Label(names.second), row++, 1);
     }
     grid->setColumnStretch(1, 1);
 }

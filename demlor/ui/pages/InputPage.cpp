@@ -3,6 +3,7 @@
 #include "ChartAdapter.h"
 #include "Conversions.h"
 #include "ItemBindings.h"
+#include "LanguageKeys.h"
 #include "Session.h"
 #include "Widgets.h"
 
@@ -26,40 +27,38 @@ constexpr int KPhaseChoices = 3;
 TInputPage::TInputPage() : TPage("TSInput", QStringLiteral("Input settings")) {
     auto* grid = new QGridLayout(this);
 
-    auto* input =
-        MakeGroup("GBInputSettings", QStringLiteral("Power measurement input and control mode settings:"));
+    auto* input = Captions().Group("GBInputSettings", "input_settings");
     auto* form = new QFormLayout(input);
-    const QStringList directions{QStringLiteral("normal"), QStringLiteral("opposite")};
-    form->addRow(QStringLiteral("Current orientation L1:"), CoBIDir1 = MakeChooser("CoBIDir1", directions));
-    form->addRow(QStringLiteral("Current orientation L2:"), CoBIDir2 = MakeChooser("CoBIDir2", directions));
-    form->addRow(QStringLiteral("Current orientation L3:"), CoBIDir3 = MakeChooser("CoBIDir3", directions));
-    form->addRow(QStringLiteral("Control settings:"),
-                 CoBRegSetup = MakeChooser("CoBRegSetup", {QStringLiteral("each phase independently"),
-                                                           QStringLiteral("sum of all phases")}));
-    form->addRow(QStringLiteral("Phase order settings:"),
-                 CoBPhaseOrder = MakeChooser("CoBPhaseOrder",
-                                             {QStringLiteral("L1, L2, L3"), QStringLiteral("L1, L3, L2")}));
-    form->addRow(QStringLiteral("Power offset:"), EDPowerOffset = MakeField("EDPowerOffset", false));
+    std::array<QLabel*, 3> directions{new QLabel, new QLabel, new QLabel};
+    form->addRow(directions[0], CoBIDir1 = MakeChooser("CoBIDir1", {QString(), QString()}));
+    form->addRow(directions[1], CoBIDir2 = MakeChooser("CoBIDir2", {QString(), QString()}));
+    form->addRow(directions[2], CoBIDir3 = MakeChooser("CoBIDir3", {QString(), QString()}));
+    form->addRow(Captions().Label("regsetup"),
+                 CoBRegSetup = MakeChooser("CoBRegSetup", {QString(), QString()}));
+    form->addRow(Captions().Label("po_setup"),
+                 CoBPhaseOrder = MakeChooser("CoBPhaseOrder", {QString(), QStringLiteral("L1, L3, L2")}));
+    form->addRow(Captions().Label("exp_offset"), EDPowerOffset = MakeField("EDPowerOffset", false));
     auto* ratio = new QHBoxLayout;
     ratio->addWidget(EDIMul = MakeField("EDIMul", false));
     ratio->addWidget(new QLabel(QStringLiteral("/")));
     ratio->addWidget(EDIDiv = MakeField("EDIDiv", false));
-    form->addRow(QStringLiteral("Ratio for external CTs:"), ratio);
+    form->addRow(Captions().Label("i_ratio"), ratio);
     grid->addWidget(input, 0, 0);
 
-    auto* fb = MakeGroup("GBFBSettings", QStringLiteral("FB input settings"));
+    auto* fb = Captions().Group("GBFBSettings", "fb_settings");
     auto* fbForm = new QFormLayout(fb);
     auto* origin = new QHBoxLayout;
     origin->addWidget(EDFB1Origin = MakeField("EDFB1Origin", false));
-    origin->addWidget(CBFB1Reset = new QCheckBox(QStringLiteral("zeroize")));
+    origin->addWidget(CBFB1Reset = new QCheckBox);
+    Captions().Add(CBFB1Reset, "fb_reset");
     CBFB1Reset->setObjectName(QStringLiteral("CBFB1Reset"));
-    fbForm->addRow(QStringLiteral("Energy starting offset at input FB:"), origin);
-    fbForm->addRow(QStringLiteral("Number of impulses per kWh at FB:"),
-                   EDFB1Impulses = MakeField("EDFB1Impulses", false));
-    fbForm->addRow(QStringLiteral("Data source:"), CoBFB1Prod = MakeChooser("CoBFB1Prod", {}));
+    fbForm->addRow(Captions().Label("fb_offset"), origin);
+    fbForm->addRow(Captions().Label("fb_impulses"), EDFB1Impulses = MakeField("EDFB1Impulses", false));
+    fbForm->addRow(Captions().Label("fb_source"), CoBFB1Prod = MakeChooser("CoBFB1Prod", {}));
     grid->addWidget(fb, 1, 0);
+    Captions().Add([this, directions](const TLanguageTexts& Texts) { LocalizeChoices(Texts, directions); });
 
-    auto* scope = MakeGroup("GBInputCheck", QStringLiteral("Current wave oscilloscope:"));
+    auto* scope = Captions().Group("GBInputCheck", "i_scope");
     auto* scopeLayout = new QVBoxLayout(scope);
     CoBPhaseSel =
         MakeChooser("CoBPhaseSel", {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")});
@@ -72,10 +71,10 @@ TInputPage::TInputPage() : TPage("TSInput", QStringLiteral("Input settings")) {
     grid->setRowStretch(2, 1);
 
     AddFieldCheck(EDPowerOffset, [](const QString& t) {
-        return FormatPowerEnergyCheck(t, QStringLiteral("kW"), FDefPowerOffsetMin, FDefPowerOffsetMax);
+        return FormatPowerEnergyCheck(t, Units().KW, FDefPowerOffsetMin, FDefPowerOffsetMax);
     });
     AddFieldCheck(EDFB1Origin, [](const QString& t) {
-        return FormatPowerEnergyCheck(t, QStringLiteral("kWh"), FDefFBOriginMin, FDefFBOriginMax);
+        return FormatPowerEnergyCheck(t, Units().KWh, FDefFBOriginMin, FDefFBOriginMax);
     });
     AddFieldCheck(EDFB1Impulses, [](const QString& t) {
         return FormatIntegerCheck(t, QString(), FDefFBImpulsesMin, FDefFBImpulsesMax);
@@ -84,7 +83,22 @@ TInputPage::TInputPage() : TPage("TSInput", QStringLiteral("Input settings")) {
         AddFieldCheck(
             field, [](const QString& t) { return FormatIntegerCheck(t, QString(), CTRatioMin, CTRatioMax); });
     connect(CoBRegSetup, &QComboBox::activated, this, &TPage::Changed);
-    FillPulseSourceChooser();
+}
+
+void TInputPage::LocalizeChoices(const TLanguageTexts& Texts, const std::array<QLabel*, 3>& Directions) {
+    const auto labels = CurrentOrientationLabels(Texts);
+    for (size_t i = 0; i < Directions.size(); ++i)
+        Directions[i]->setText(labels[i]);
+    for (QComboBox* chooser : {CoBIDir1, CoBIDir2, CoBIDir3})
+        SetChoiceTexts(chooser, {Texts.Text("i_dir_normal"), Texts.Text("i_dir_opposite")});
+    SetChoiceTexts(CoBRegSetup, {Texts.Text("reg_eachphase"), Texts.Text("reg_phasesum")});
+    SetChoiceTexts(CoBPhaseOrder, {Texts.Text("po_automatic")});
+    CoBRegSetup->setCurrentIndex(0);
+    CoBPhaseOrder->setCurrentIndex(0);
+    const QStringList sources = PulseSourceChoices(Texts);
+    if (CoBFB1Prod->count() != sources.size())
+        CoBFB1Prod->addItems(sources);
+    SetChoiceTexts(CoBFB1Prod, sources);
 }
 
 void TInputPage::Initialize(TPageContext& Context) {
@@ -103,10 +117,9 @@ void TInputPage::BindItems() {
     auto choice = [](QComboBox* Chooser, int NoChoice) {
         return [Chooser, NoChoice](TPXDataItem& Item) { SelectChoice(Chooser, Item.Value(), NoChoice); };
     };
-    auto text = [](QLineEdit* Field, const QString& Unit) {
+    auto text = [](QLineEdit* Field, QString TUnitWords::*Unit) {
         return [Field, Unit](TPXDataItem& Item) {
-            SetText(Field,
-                    Unit.isEmpty() ? QString::fromStdString(Item.ValueAsText()) : WithUnit(Item, Unit));
+            SetText(Field, Unit ? WithUnit(Item, Units().*Unit) : QString::fromStdString(Item.ValueAsText()));
         };
     };
     b.Bind(m.FDItemIDir1, choice(CoBIDir1, 2));
@@ -119,11 +132,11 @@ void TInputPage::BindItems() {
     b.Bind(m.FDItemPhaseSel, [this](TPXDataItem& Item) {
         SelectChoice(CoBPhaseSel, std::min(Item.Value(), double(KPhaseChoices - 1)), KPhaseChoices);
     });
-    b.Bind(m.FDItemPowerOffset, text(EDPowerOffset, QStringLiteral("kW")));
-    b.Bind(m.FDItemFB1Origin, text(EDFB1Origin, QStringLiteral("kWh")));
-    b.Bind(m.FDItemFB1Impulses, text(EDFB1Impulses, QString()));
-    b.Bind(m.FDItemIMul, text(EDIMul, QString()));
-    b.Bind(m.FDItemIDiv, text(EDIDiv, QString()));
+    b.Bind(m.FDItemPowerOffset, text(EDPowerOffset, &TUnitWords::KW));
+    b.Bind(m.FDItemFB1Origin, text(EDFB1Origin, &TUnitWords::KWh));
+    b.Bind(m.FDItemFB1Impulses, text(EDFB1Impulses, nullptr));
+    b.Bind(m.FDItemIMul, text(EDIMul, nullptr));
+    b.Bind(m.FDItemIDiv, text(EDIDiv, nullptr));
     b.Bind(m.FDItemPhaseCheck, [this](TPXDataItem& Item) { ShowInputCheck(Item); });
 }
 
@@ -184,14 +197,6 @@ void TInputPage::ShowInputCheck(TPXDataItem& Item) {
     CHInputCheck->SetValues(samples);
     FUpdateInputCheck = true;
     emit Changed();
-}
-
-void TInputPage::FillPulseSourceChooser() {
-    const QString prod = QStringLiteral("Prod.");
-    CoBFB1Prod->clear();
-    CoBFB1Prod->addItem(QStringLiteral("Other"));
-    for (const char* phases : {"L1", "L2", "L3", "L1+L2", "L2+L3", "L1+L3", "L1+L2+L3"})
-        CoBFB1Prod->addItem(QStringLiteral("%1 %2").arg(prod, QString::fromLatin1(phases)));
 }
 
 void TInputPage::showEvent(QShowEvent* Event) {

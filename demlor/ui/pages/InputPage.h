@@ -3,8 +3,11 @@
 // current-transformer ratio, the pulse input (FB) and the input-check oscilloscope.
 #include "Page.h"
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class TLineChart;
 class TPXDataItem;
@@ -26,7 +29,7 @@ protected:
 private:
     void BindItems();
     void ShowInputCheck(TPXDataItem& Item);
-    void FillPulseSourceChooser();
+    void LocalizeChoices(const TLanguageTexts& Texts, const std::array<QLabel*, 3>& Directions);
     QComboBox *CoBIDir1{}, *CoBIDir2{}, *CoBIDir3{}, *CoBRegSetup{}, *CoBPhaseOrder{}, *CoBPhaseSel{};
     QComboBox* CoBFB1Prod{};
     QLineEdit *EDIMul{}, *EDIDiv{}, *EDPowerOffset{}, *EDFB1Origin{}, *EDFB1Impulses{};

@@ -2,29 +2,41 @@
 
 #include "Conversions.h"
 #include "ItemBindings.h"
+#include "LanguageKeys.h"
 #include "Session.h"
 #include "Widgets.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <array>
 
 TMeasuredPanel::TMeasuredPanel() : TPage("PNMeasPanel") {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* box = MakeGroup("PNMeas", QStringLiteral("Measured values:"));
+    auto* box = Captions().Group("PNMeas", "meas");
     outer->addWidget(box);
     auto* form = new QFormLayout(box);
-    form->addRow(QStringLiteral("Power on phase L1 (+prod. -cons.):"),
-                 EDPowerL1 = MakeField("EDPowerL1", true));
-    form->addRow(QStringLiteral("Power on phase L2 (+prod. -cons.):"),
-                 EDPowerL2 = MakeField("EDPowerL2", true));
-    form->addRow(QStringLiteral("Power on phase L3 (+prod. -cons.):"),
-                 EDPowerL3 = MakeField("EDPowerL3", true));
-    form->addRow(QStringLiteral("Power sum L1+L2+L3:"), EDPowerSum = MakeField("EDPowerSum", true));
-    form->addRow(QStringLiteral("FB power:"), EDFB1Power = MakeField("EDFB1Power", true));
-    form->addRow(QStringLiteral("FB energy:"), EDFB1Energy = MakeField("EDFB1Energy", true));
+    std::array<QLabel*, 3> phases{};
+    for (QLabel*& label : phases)
+        label = new QLabel;
+    form->addRow(phases[0], EDPowerL1 = MakeField("EDPowerL1", true));
+    form->addRow(phases[1], EDPowerL2 = MakeField("EDPowerL2", true));
+    form->addRow(phases[2], EDPowerL3 = MakeField("EDPowerL3", true));
+    form->addRow(Captions().Label("power_sum"), EDPowerSum = MakeField("EDPowerSum", true));
+    auto *fbPower = new QLabel, *fbEnergy = new QLabel;
+    form->addRow(fbPower, EDFB1Power = MakeField("EDFB1Power", true));
+    form->addRow(fbEnergy, EDFB1Energy = MakeField("EDFB1Energy", true));
+    Captions().Add([phases, fbPower, fbEnergy](const TLanguageTexts& Texts) {
+        const auto labels = PhasePowerLabels(Texts);
+        for (size_t i = 0; i < phases.size(); ++i)
+            phases[i]->setText(labels[i]);
+        fbPower->setText(PulseInputLabel(Texts, "fb_power"));
+        fbEnergy->setText(PulseInputLabel(Texts, "fb_energy"));
+    });
 }
 
 void TMeasuredPanel::Initialize(TPageContext& Context) {
@@ -37,9 +49,9 @@ void TMeasuredPanel::Initialize(TPageContext& Context) {
     for (const auto& [item, field] : powers)
         Context.Bindings.Bind(item, [this, field](TPXDataItem& Item) { ShowPower(field, Item); });
     Context.Bindings.Bind(m.FDItemFB1Power,
-                          [this](TPXDataItem& Item) { ShowMeter(EDFB1Power, Item, QStringLiteral("kW")); });
+                          [this](TPXDataItem& Item) { ShowMeter(EDFB1Power, Item, Units().KW); });
     Context.Bindings.Bind(m.FDItemFB1Energy,
-                          [this](TPXDataItem& Item) { ShowMeter(EDFB1Energy, Item, QStringLiteral("kWh")); });
+                          [this](TPXDataItem& Item) { ShowMeter(EDFB1Energy, Item, Units().KWh); });
 }
 
 void TMeasuredPanel::SetDefaults() {
@@ -50,7 +62,7 @@ void TMeasuredPanel::SetDefaults() {
 }
 
 void TMeasuredPanel::ShowPower(QLineEdit* Field, TPXDataItem& Item) {
-    SetText(Field, WithUnit(Item, QStringLiteral("kW")));
+    SetText(Field, WithUnit(Item, Units().KW));
     const int64_t raw = RoundEven(Item.Value());
     SetTextColour(Field, raw == 0 ? Colours::Blue : raw < 0 ? Colours::Red : Colours::Green);
 }

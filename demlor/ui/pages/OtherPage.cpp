@@ -45,57 +45,58 @@ QCheckBox* MakeCheck(const char* Name, const QString& Caption) {
 TOtherPage::TOtherPage(QAbstractButton* FirmwareUpdate) : TPage("TSOther", QStringLiteral("Other settings")) {
     auto* grid = new QGridLayout(this);
 
-    auto* tandora = MakeGroup("GBTandora", QStringLiteral("Tandora:"));
+    auto* tandora = Captions().Group("GBTandora", "expert_settings");
     auto* form = new QFormLayout(tandora);
-    form->addRow(QStringLiteral("Delay time:"), EDDelayTimeTD = MakeField("EDDelayTimeTD", false));
-    form->addRow(QStringLiteral("Production limit:"),
+    form->addRow(Captions().Label("exp_tddelay"), EDDelayTimeTD = MakeField("EDDelayTimeTD", false));
+    form->addRow(Captions().Label("exp_tdlimit"),
                  EDTDProductionLimit = MakeField("EDTDProductionLimit", false));
-    form->addRow(QStringLiteral("Energy counter reset:"),
-                 CoBTDResetType = MakeChooser(
-                     "CoBTDResetType", {QStringLiteral("at sunrise"), QStringLiteral("at fixed time")}));
-    form->addRow(QStringLiteral("Fixed reset time:"), EDTDResetTime = MakeField("EDTDResetTime", false));
-    form->addRow(QStringLiteral("Latitude:"), EDLatitude = MakeField("EDLatitude", false));
-    form->addRow(QStringLiteral("Longitude:"), EDLongitude = MakeField("EDLongitude", false));
+    form->addRow(Captions().Label("exp_td_resettype"),
+                 CoBTDResetType = MakeChooser("CoBTDResetType", {QString(), QString()}));
+    form->addRow(Captions().Label("exp_td_resettime"), EDTDResetTime = MakeField("EDTDResetTime", false));
+    form->addRow(Captions().Label("geo_latitude"), EDLatitude = MakeField("EDLatitude", false));
+    form->addRow(Captions().Label("geo_longitude"), EDLongitude = MakeField("EDLongitude", false));
     grid->addWidget(tandora, 0, 0);
 
     auto* time = MakeGroup("GBTime", QStringLiteral("Date and time:"));
     auto* timeForm = new QFormLayout(time);
-    timeForm->addRow(QStringLiteral("Time zone:"),
+    timeForm->addRow(Captions().Label("ose_timezone"),
                      CoBTimeZone = MakeChooser("CoBTimeZone", TimeZoneChoices()));
-    timeForm->addRow(CBUseDST = MakeCheck("CBUseDST", QStringLiteral("Use summer time")));
+    timeForm->addRow(CBUseDST = MakeCheck("CBUseDST", QString()));
     timeForm->addRow(CBTimeSync = MakeCheck("CBTimeSync", QStringLiteral("Synchronize time automatically")));
-    timeForm->addRow(CBSyncClient = MakeCheck("CBSyncClient",
-                                              QStringLiteral("Synchronize date and time with the client")));
+    timeForm->addRow(CBSyncClient = MakeCheck("CBSyncClient", QString()));
     grid->addWidget(time, 0, 1);
 
-    auto* program = MakeGroup("GBProgram", QStringLiteral("Program settings:"));
+    auto* program = Captions().Group("GBProgram", "ose_sw_settings");
     auto* programForm = new QFormLayout(program);
-    programForm->addRow(CBReset = MakeCheck("CBReset", QStringLiteral("Reset unit on config. write")));
-    programForm->addRow(QStringLiteral("Page shown at start:"),
+    programForm->addRow(CBReset = MakeCheck("CBReset", QString()));
+    programForm->addRow(Captions().Label("ose_default_tab"),
                         CoBDefaultTab = MakeChooser("CoBDefaultTab", {}));
-    programForm->addRow(QStringLiteral("Language:"),
-                        CoBLanguage =
-                            MakeChooser("CoBLanguage", {QStringLiteral("Czech"), QStringLiteral("English"),
-                                                        QStringLiteral("German"), QStringLiteral("Russian"),
-                                                        QStringLiteral("Polish"), QStringLiteral("Custom")}));
-    programForm->addRow(LBLanguageNote =
-                            new QLabel(QStringLiteral("Note: Language change needs program restart.")));
+    programForm->addRow(Captions().Label("ose_language"),
+                        CoBLanguage = MakeChooser("CoBLanguage", QStringList(6, QString())));
+    programForm->addRow(LBLanguageNote = Captions().Label("ose_langnote"));
+    LBLanguageNote->setWordWrap(true);
     programForm->addRow(FirmwareUpdate);
+    Captions().Add(CBUseDST, "ose_usedst");
+    Captions().Add(CBSyncClient, "ose_syncdate");
+    Captions().Add(CBReset, "ose_reset_on_write");
+    Captions().Add([this](const TLanguageTexts& Texts) {
+        SetChoiceTexts(CoBLanguage, LanguageChoiceCaptions(Texts));
+        SetChoiceTexts(CoBTDResetType, {Texts.Text("exp_tdr_sunrise"), Texts.Text("exp_tdr_fixedtime")});
+    });
     grid->addWidget(program, 1, 0, 1, 2);
     grid->setRowStretch(2, 1);
 
     AddFieldCheck(EDTDProductionLimit, [](const QString& t) {
-        return FormatPowerEnergyCheck(t, QStringLiteral("kW"), FDefTDProductionLimitMin,
-                                      FDefTDProductionLimitMax);
+        return FormatPowerEnergyCheck(t, Units().KW, FDefTDProductionLimitMin, FDefTDProductionLimitMax);
     });
     AddFieldCheck(EDDelayTimeTD, [](const QString& t) {
-        return FormatIntegerCheck(t, QStringLiteral("s"), DelayTimeTDMin, DelayTimeTDMax);
+        return FormatIntegerCheck(t, Units().Seconds, DelayTimeTDMin, DelayTimeTDMax);
     });
     AddFieldCheck(EDLatitude, [](const QString& t) {
-        return FormatIntegerCheck(t, QStringLiteral("°"), LatitudeMin, LatitudeMax);
+        return FormatIntegerCheck(t, Units().Degrees, LatitudeMin, LatitudeMax);
     });
     AddFieldCheck(EDLongitude, [](const QString& t) {
-        return FormatIntegerCheck(t, QStringLiteral("°"), LongitudeMin, LongitudeMax);
+        return FormatIntegerCheck(t, Units().Degrees, LongitudeMin, LongitudeMax);
     });
     AddFieldCheck(EDTDResetTime, [](const QString& t) { return FormatHMCheck(t, FDefTDResetMinutes); });
 }
@@ -108,16 +109,16 @@ void TOtherPage::Initialize(TPageContext& Context) {
 void TOtherPage::BindItems() {
     const TDeviceMap& m = Context().Map;
     TItemBindings& b = Context().Bindings;
-    auto text = [](QLineEdit* Field, const QString& Unit) {
-        return [Field, Unit](TPXDataItem& Item) { SetText(Field, WithUnit(Item, Unit)); };
+    auto text = [](QLineEdit* Field, QString TUnitWords::*Unit) {
+        return [Field, Unit](TPXDataItem& Item) { SetText(Field, WithUnit(Item, Units().*Unit)); };
     };
     auto check = [](QCheckBox* Box) {
         return [Box](TPXDataItem& Item) { Box->setChecked(Item.Value() != 0); };
     };
-    b.Bind(m.FDItemDelayTimeTD, text(EDDelayTimeTD, QStringLiteral("s")));
-    b.Bind(m.FDItemTDProductionLimit, text(EDTDProductionLimit, QStringLiteral("kW")));
-    b.Bind(m.FDItemLatitude, text(EDLatitude, QStringLiteral("deg")));
-    b.Bind(m.FDItemLongitude, text(EDLongitude, QStringLiteral("deg")));
+    b.Bind(m.FDItemDelayTimeTD, text(EDDelayTimeTD, &TUnitWords::Seconds));
+    b.Bind(m.FDItemTDProductionLimit, text(EDTDProductionLimit, &TUnitWords::KW));
+    b.Bind(m.FDItemLatitude, text(EDLatitude, &TUnitWords::Degrees));
+    b.Bind(m.FDItemLongitude, text(EDLongitude, &TUnitWords::Degrees));
     b.Bind(m.FDItemTDResetType, [this](TPXDataItem& Item) {
         SelectChoice(CoBTDResetType, Item.Value(), CoBTDResetType->count());
     });
@@ -211,14 +212,4 @@ int TOtherPage::LanguageIndex() const {
 
 void TOtherPage::SetLanguageIndex(int Index) {
     CoBLanguage->setCurrentIndex(Index);
-}
-
-void TOtherPage::Localize(const TLanguageTexts& Texts) {
-    const QStringList languages = LanguageChoiceCaptions(Texts);
-    for (int i = 0; i < languages.size() && i < CoBLanguage->count(); ++i)
-        CoBLanguage->setItemText(i, languages[i]);
-    LBLanguageNote->setText(Texts.Text("ose_langnote"));
-    CBUseDST->setText(Texts.Text("ose_usedst"));
-    CBSyncClient->setText(Texts.Text("ose_syncdate"));
-    CBReset->setText(Texts.Text("ose_reset_on_write"));
 }

@@ -18,7 +18,6 @@ public:
     void Initialize(TPageContext& Context) override;
     void CollectData() override;
     void SetDefaults() override;
-    void Localize(const TLanguageTexts& Texts) override;
 
     bool ResetOnWrite() const;
     void SetResetOnWrite(bool Reset);

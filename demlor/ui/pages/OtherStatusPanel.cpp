@@ -3,12 +3,14 @@
 #include "Conversions.h"
 #include "ItemBindings.h"
 #include "ItemText.h"
+#include "LanguageKeys.h"
 #include "Session.h"
 #include "Widgets.h"
 
 #include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -16,18 +18,18 @@
 TOtherStatusPanel::TOtherStatusPanel() : TPage("PNOthersPanel") {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* box = MakeGroup("PNOthers", QStringLiteral("Other status:"));
+    auto* box = Captions().Group("PNOthers", "other_stats");
     outer->addWidget(box);
     auto* form = new QFormLayout(box);
-    form->addRow(QStringLiteral("Date (controller):"), EDDateReg = MakeField("EDDateReg", true));
-    form->addRow(QStringLiteral("Time (controller):"), EDTimeReg = MakeField("EDTimeReg", true));
-    form->addRow(QStringLiteral("Date (client):"), EDDateClient = MakeField("EDDateClient", true));
-    form->addRow(QStringLiteral("Time (client):"), EDTimeClient = MakeField("EDTimeClient", true));
-    form->addRow(QStringLiteral("Time to activate Tandora:"), EDTimeTD = MakeField("EDTimeTD", true));
-    form->addRow(QStringLiteral("Sunrise today at:"), EDSunrise = MakeField("EDSunrise", true));
+    form->addRow(Captions().Label("os_datereg"), EDDateReg = MakeField("EDDateReg", true));
+    form->addRow(Captions().Label("os_timereg"), EDTimeReg = MakeField("EDTimeReg", true));
+    form->addRow(Captions().Label("os_dateclient"), EDDateClient = MakeField("EDDateClient", true));
+    form->addRow(Captions().Label("os_timeclient"), EDTimeClient = MakeField("EDTimeClient", true));
+    form->addRow(Captions().Label("os_tdtime"), EDTimeTD = MakeField("EDTimeTD", true));
+    form->addRow(Captions().Label("os_sunrise"), EDSunrise = MakeField("EDSunrise", true));
     form->addRow(QStringLiteral("Firmware type:"), EDFWType = MakeField("EDFWType", true));
-    form->addRow(QStringLiteral("Firmware version:"), EDFWVersion = MakeField("EDFWVersion", true));
-    form->addRow(QStringLiteral("Serial number:"), EDSN = MakeField("EDSN", true));
+    form->addRow(Captions().Label("ose_firmwareversion"), EDFWVersion = MakeField("EDFWVersion", true));
+    form->addRow(Captions().Label("serial_number"), EDSN = MakeField("EDSN", true));
     FClock.setSingleShot(true);
     FClock.setTimerType(Qt::PreciseTimer);
     connect(&FClock, &QTimer::timeout, this, &TOtherStatusPanel::ShowClientClock);
@@ -57,8 +59,7 @@ void TOtherStatusPanel::Initialize(TPageContext& Context) {
         b.Bind(item, store(*field));
         b.Bind(item, [this](TPXDataItem&) { ShowSunrise(); });
     }
-    b.Bind(m.FDItemTimeTD,
-           [this](TPXDataItem& Item) { SetText(EDTimeTD, WithUnit(Item, QStringLiteral("s"))); });
+    b.Bind(m.FDItemTimeTD, [this](TPXDataItem& Item) { SetText(EDTimeTD, WithUnit(Item, Units().Seconds)); });
     b.Bind(m.FDItemFWType,
            [this](TPXDataItem& Item) { SetText(EDFWType, QString::fromStdString(Item.ValueAsText())); });
     b.Bind(m.FDItemFWVersion, [this](TPXDataItem& Item) { SetText(EDFWVersion, FirmwareVersionText(Item)); });

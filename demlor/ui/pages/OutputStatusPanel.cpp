@@ -9,7 +9,7 @@
 TOutputStatusPanel::TOutputStatusPanel() : TFramePage("PNOutStatPanel") {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* box = MakeGroup("PNOutStat", QStringLiteral("Output status:"));
+    auto* box = Captions().Group("PNOutStat", "out_stats");
     auto* panels = new QVBoxLayout(box);
     for (int half = 0; half < 2; ++half) {
         auto* panel = new QWidget;

@@ -17,7 +17,6 @@
 #include <algorithm>
 
 TOutputsPage::TOutputsPage() : TFramePage("TSOutputs", QStringLiteral("Output settings")) {
-    const TLanguageTexts texts;
     auto* layout = new QVBoxLayout(this);
     for (int half = 0; half < 2; ++half) {
         std::vector<std::vector<QWidget*>> columns;
@@ -29,13 +28,12 @@ TOutputsPage::TOutputsPage() : TFramePage("TSOutputs", QStringLiteral("Output se
         }
         const TColumnsPanel panel =
             MakeColumnsPanel(half ? "PNOutWls" : "PNOutInt", "FrmLabel%d", 6 * half, columns);
-        for (int c = 0; c < 6; ++c)
-            panel.Labels[c]->setText(OutputName(6 * half + c, texts));
+        NameColumns(Captions(), panel, 6 * half);
         (half ? PNOutWls : PNOutInt) = panel.Panel;
         layout->addWidget(panel.Panel);
     }
     PNOutWls->hide();
-    auto* stations = MakeGroup("GBStations", texts.Text("enc_stat_table"));
+    auto* stations = Captions().Group("GBStations", "enc_stat_table");
     auto* rows = new QVBoxLayout(stations);
     for (int r = 0; r < 6; ++r)
         rows->addWidget(FStations[r] = AddFrame(new TFrmMacEntry(r)));
@@ -45,6 +43,11 @@ TOutputsPage::TOutputsPage() : TFramePage("TSOutputs", QStringLiteral("Output se
     layout->addStretch(1);
     FAddMACForm = new TAddMACForm(this);
     connect(FAddMACForm, &QDialog::finished, this, &TOutputsPage::AddStationDone);
+}
+
+void TOutputsPage::Localize(const TLanguageTexts& Texts) {
+    TFramePage::Localize(Texts);
+    FAddMACForm->Localize(Texts);
 }
 
 void TOutputsPage::Initialize(TPageContext& Context) {

@@ -18,6 +18,7 @@ public:
     TOutputsPage();
     void Initialize(TPageContext& Context) override;
     void ShowWirelessView(bool Wireless) override;
+    void Localize(const TLanguageTexts& Texts) override;
 
     TFrmOutput* Output(int Index) const { return FOutputs[Index]; }
     TFrmMacEntry* Station(int Row) const { return FStations[Row]; }

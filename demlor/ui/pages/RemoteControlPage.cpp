@@ -22,20 +22,18 @@ TRemoteControlPage::TRemoteControlPage(QAbstractButton* FirmwareUpdate)
     auto* form = new QFormLayout;
     layout->addLayout(form);
     form->addRow(QStringLiteral("Firmware type:"), EDRCFWType = MakeField("EDRCFWType", true));
-    form->addRow(QStringLiteral("Firmware version:"), EDRCFWVersion = MakeField("EDRCFWVersion", true));
-    form->addRow(QStringLiteral("Serial number:"), EDRCSN = MakeField("EDRCSN", true));
+    form->addRow(Captions().Label("ose_firmwareversion"), EDRCFWVersion = MakeField("EDRCFWVersion", true));
+    form->addRow(Captions().Label("serial_number"), EDRCSN = MakeField("EDRCSN", true));
     form->addRow(QString(), FirmwareUpdate);
     auto* link = new QHBoxLayout;
     link->addWidget(IMRCLink = MakeLamp("IMRCLink"));
-    link->addWidget(new QLabel(QStringLiteral("Remote control link")), 1);
+    link->addWidget(Captions().Label("enc_link_active"), 1);
     form->addRow(link);
     std::vector<std::vector<QWidget*>> columns;
     for (int i = 0; i < 6; ++i)
         columns.push_back({AddFrame(new TFrmRCOutput(i))});
     const TColumnsPanel panel = MakeColumnsPanel("PNRCOutputs", "FrmLabelR%d", 0, columns);
-    const TLanguageTexts texts;
-    for (int c = 0; c < 6; ++c)
-        panel.Labels[c]->setText(OutputName(c, texts));
+    NameColumns(Captions(), panel, 0);
     layout->addWidget(panel.Panel);
     layout->addStretch(1);
 }

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 TSchedulesPage::TSchedulesPage() : TFramePage("TSTimeSchedules", QStringLiteral("Time schedules")) {
-    const TLanguageTexts texts;
     auto* layout = new QVBoxLayout(this);
     for (int half = 0; half < 2; ++half) {
         std::vector<std::vector<QWidget*>> columns;
@@ -16,8 +15,7 @@ TSchedulesPage::TSchedulesPage() : TFramePage("TSTimeSchedules", QStringLiteral(
             columns.push_back({AddFrame(new TFrmTimSch(o, 0)), AddFrame(new TFrmTimSch(o, 1))});
         const TColumnsPanel panel =
             MakeColumnsPanel(half ? "PNTimSchWls" : "PNTimSchInt", "FrmLabelT%d", 6 * half, columns);
-        for (int c = 0; c < 6; ++c)
-            panel.Labels[c]->setText(OutputName(6 * half + c, texts));
+        NameColumns(Captions(), panel, 6 * half);
         (half ? PNTimSchWls : PNTimSchInt) = panel.Panel;
         layout->addWidget(panel.Panel);
     }

@@ -82,11 +82,40 @@ TStatFrame::TStatFrame(QWidget* Parent) : QTabWidget(Parent) {
     addTab(BuildChartPage(1, {CHWeek}, exWeek), QStringLiteral("Week"));
     addTab(BuildChartPage(2, {CHMonthProd, CHMonthCons}, exMonth), QStringLiteral("Month"));
     addTab(BuildChartPage(3, {CHYearProd, CHYearCons}, exYear), QStringLiteral("Year"));
+    Localize(FTexts);
+    SetDateStamp(DateFromStamp(0, QDate::currentDate()));
+}
+
+void TStatFrame::Localize(const TLanguageTexts& Texts) {
+    FTexts = Texts;
+    const char* const tabs[] = {"stat_day", "stat_week", "stat_month", "stat_year"};
+    for (int i = 0; i < count(); ++i)
+        setTabText(i, Texts.Text(tabs[i]));
+    FSeriesNames = {Texts.Text("stat_prod"), Texts.Text("stat_surplus"), Texts.Text("stat_cons_self"),
+                    Texts.Text("stat_cons_ht"), Texts.Text("stat_cons_lt")};
+    const QStringList all(FSeriesNames.begin(), FSeriesNames.end());
+    const QString unit = Units().KWh;
+    CHWeek->SetTexts(Texts.Text("stat_week_chart"), all, unit);
+    for (TBarChart* chart : {CHMonthProd, CHYearProd})
+        chart->SetTexts(Texts.Text("stat_prod"), all.mid(ssProduced, 2), unit);
+    for (TBarChart* chart : {CHMonthCons, CHYearCons})
+        chart->SetTexts(Texts.Text("stat_cons"), all.mid(ssSelfCons), unit);
     for (TStatLegendFrame* legend : FrmLegend)
         legend->SetSeries(FSeriesNames, FSeriesColours);
-    for (TDayChartFrame* chart : FrmDayChart)
-        chart->SetSeries(FSeriesNames, FSeriesColours);
-    SetDateStamp(DateFromStamp(0, QDate::currentDate()));
+    for (int i = 0; i < KStatPhases; ++i) {
+        FrmPhaseStat[static_cast<size_t>(i)]->setTitle(QStringLiteral("%1 %2").arg(
+            Texts.Text(i < KStatTotal ? "stat_phase" : "stat_total"), QString::fromLatin1(KPhaseTexts[i])));
+        FrmDayChart[static_cast<size_t>(i)]->SetSeries(FSeriesNames, FSeriesColours);
+        FrmDayChart[static_cast<size_t>(i)]->SetTexts(Texts.Text("stat_cons"), unit);
+    }
+    for (int n = 0; n < KStatOutputs; ++n)
+        FrmOutDayStat[static_cast<size_t>(n)]->SetCaption(OutputName(n, Texts));
+    FrmFBDayStat->SetWords(Texts.Text("fb"), Texts.Text("stat_is_prod"));
+    LBOutputs->setText(Texts.Text("stat_outputs"));
+    LBInputs->setText(Texts.Text("stat_inputs"));
+    LBNote->setText(Texts.Text("stat_note"));
+    LBShowDay->setText(Texts.Text("stat_disp_day"));
+    BUErase->setText(Texts.Text("stat_reset"));
 }
 
 QWidget* TStatFrame::BuildDayPage() {
@@ -96,9 +125,7 @@ QWidget* TStatFrame::BuildDayPage() {
     auto* phases = new QGridLayout;
     auto* charts = new QGridLayout;
     for (int i = 0; i < KStatPhases; ++i) {
-        const QString caption = i < KStatTotal ? QStringLiteral("Phase %1").arg(KPhaseTexts[i])
-                                               : QStringLiteral("Total %1").arg(KPhaseTexts[i]);
-        FrmPhaseStat[static_cast<size_t>(i)] = new TPhaseStatFrame(i, caption);
+        FrmPhaseStat[static_cast<size_t>(i)] = new TPhaseStatFrame(i, QString());
         FrmDayChart[static_cast<size_t>(i)] = new TDayChartFrame(i, QString::fromLatin1(KPhaseTexts[i]));
         phases->addWidget(FrmPhaseStat[static_cast<size_t>(i)], i / 2, i % 2);
         charts->addWidget(FrmDayChart[static_cast<size_t>(i)], i / 2, i % 2);
@@ -108,29 +135,29 @@ QWidget* TStatFrame::BuildDayPage() {
 
     auto* left = new QVBoxLayout;
     left->addLayout(phases);
-    left->addWidget(new QLabel(QStringLiteral("Daily output status:")));
+    left->addWidget(LBOutputs = new QLabel);
     auto* outputs = new QHBoxLayout;
     outputs->addWidget(BuildOutputPanel(0));
     outputs->addWidget(BuildOutputPanel(KBuiltInOutputs));
     left->addLayout(outputs);
-    left->addWidget(new QLabel(QStringLiteral("Daily FB input status:")));
+    left->addWidget(LBInputs = new QLabel);
     left->addWidget(FrmFBDayStat = new TInDayStatFrame);
     left->addStretch(1);
 
     auto* right = new QVBoxLayout;
     right->addLayout(charts);
-    auto* note = new QLabel(DefaultStatNames().Note);
-    note->setObjectName(QStringLiteral("LBNote"));
-    note->setWordWrap(true);
-    right->addWidget(note);
+    LBNote = new QLabel;
+    LBNote->setObjectName(QStringLiteral("LBNote"));
+    LBNote->setWordWrap(true);
+    right->addWidget(LBNote);
     auto* chooser = new QHBoxLayout;
-    chooser->addWidget(new QLabel(QStringLiteral("Show for day:")));
+    chooser->addWidget(LBShowDay = new QLabel);
     CoBDay = MakeChooser("CoBDay", {});
     CoBDay->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(CoBDay, &QComboBox::activated, this, &TStatFrame::ShowEntry);
     chooser->addWidget(CoBDay);
     chooser->addStretch(1);
-    BUErase = new QPushButton(QStringLiteral("Erase..."));
+    BUErase = new QPushButton;
     BUErase->setObjectName(QStringLiteral("BUErase"));
     BUErase->setEnabled(false);
     connect(BUErase, &QPushButton::clicked, this, &TStatFrame::AskErase);
@@ -306,12 +333,12 @@ void TStatFrame::ShowTodayPhase(int Phase) {
     const TStatRecordItems& items = FItems.DayPhase[static_cast<size_t>(Phase)];
     const TStatRecord record{TodayHundredths(items[0]), TodayHundredths(items[1]), TodayHundredths(items[2]),
                              RawOf(items[3])};
-    ShowPhase(Phase, record, WithUnit(*items[3], QStringLiteral("kWh")));
+    ShowPhase(Phase, record, WithUnit(*items[3], Units().KWh));
 }
 
 void TStatFrame::ShowPastPhase(int Day, int Phase) {
     const TStatRecordItems& items = FItems.WeekPhase[static_cast<size_t>(Day)][static_cast<size_t>(Phase)];
-    ShowPhase(Phase, RecordOf(items), WithUnit(*items[3], QStringLiteral("kWh")));
+    ShowPhase(Phase, RecordOf(items), WithUnit(*items[3], Units().KWh));
 }
 
 void TStatFrame::ShowPhase(int Phase, const TStatRecord& Hundredths, const QString& ProducedText) {
@@ -321,10 +348,10 @@ void TStatFrame::ShowPhase(int Phase, const TStatRecord& Hundredths, const QStri
         SetText(frame->Field(Field), Text);
         SetTextColour(frame->Field(Field), Colour);
     };
-    show(TPhaseStatFrame::fdSurplus, Energy2String(Hundredths.Surplus),
+    show(TPhaseStatFrame::fdSurplus, Energy2String(Hundredths.Surplus, Units().KWh),
          Hundredths.Surplus < 1 ? Colours::Blue : FSeriesColours[ssSurplus]);
-    show(TPhaseStatFrame::fdConsHT, Energy2String(Hundredths.ConsHT), FSeriesColours[ssConsHT]);
-    show(TPhaseStatFrame::fdConsLT, Energy2String(Hundredths.ConsLT), FSeriesColours[ssConsLT]);
+    show(TPhaseStatFrame::fdConsHT, Energy2String(Hundredths.ConsHT, Units().KWh), FSeriesColours[ssConsHT]);
+    show(TPhaseStatFrame::fdConsLT, Energy2String(Hundredths.ConsLT, Units().KWh), FSeriesColours[ssConsLT]);
     show(TPhaseStatFrame::fdProduced, ProducedText,
          Hundredths.Prod <= 0 ? Colours::Blue : FSeriesColours[ssProduced]);
     chart->SetBar(TDayChartFrame::brProduced, static_cast<double>(Hundredths.Prod) / 100);
@@ -341,19 +368,19 @@ void TStatFrame::ShowPhase(int Phase, const TStatRecord& Hundredths, const QStri
 void TStatFrame::ShowTodayOutput(int Output) {
     const int64_t energy = TodayHundredths(FItems.DayOutput[static_cast<size_t>(Output)]);
     QLineEdit* field = FrmOutDayStat[static_cast<size_t>(Output)]->Field();
-    SetText(field, Energy2String(energy));
+    SetText(field, Energy2String(energy, Units().KWh));
     SetTextColour(field, energy >= 1 ? Colours::Red : Colours::Blue);
 }
 
 void TStatFrame::ShowTodayInput() {
     QLineEdit* field = FrmFBDayStat->Field();
-    SetText(field, WithUnit(*FItems.DayInput, QStringLiteral("kWh")));
+    SetText(field, WithUnit(*FItems.DayInput, Units().KWh));
     SetTextColour(field, RawOf(FItems.DayInput) > 0 ? Colours::Red : Colours::Blue);
 }
 
 void TStatFrame::ShowPastOutputs(int Day) {
     auto show = [](QLineEdit* Field, TPXDataItem* Item) {
-        SetText(Field, WithUnit(*Item, QStringLiteral("kWh")));
+        SetText(Field, WithUnit(*Item, Units().KWh));
         SetTextColour(Field, RawOf(Item) > 0 ? Colours::Red : Colours::Blue);
     };
     for (int n = 0; n < KStatOutputs; ++n)
@@ -423,9 +450,8 @@ void TStatFrame::IdleUpdate(const TIdleState&) {
 }
 
 void TStatFrame::AskErase() {
-    if (ShowMessage(this, TMsgIcon::Question,
-                    QStringLiteral("This function will erase all statistics! Really continue?"),
-                    TMsgAnswer::No) != TMsgAnswer::Yes)
+    if (ShowMessage(this, TMsgIcon::Question, FTexts.Text("query_resetstats"), TMsgAnswer::No) !=
+        TMsgAnswer::Yes)
         return;
     if (!FContext->Session.WriteNow(FItems.Reset, 1))
         ShowMessage(this, TMsgIcon::Stop,
@@ -436,6 +462,8 @@ void TStatFrame::AskErase() {
 
 TStatNames TStatFrame::Names() const {
     TStatNames names = DefaultStatNames();
+    names.Date = FTexts.Text("stat_date");
+    names.Note = FTexts.Text("stat_note");
     names.Series = FSeriesNames;
     for (int n = 0; n < KStatOutputs; ++n) {
         const TOutDayStatFrame* frame = FrmOutDayStat[static_cast<size_t>(n)];
@@ -454,17 +482,16 @@ bool TStatFrame::Export(TExport Which, const QString& FileName) {
                                              : YearRows(tables, names, FDateStamp);
     if (WriteCsvFile(FileName, rows))
         return true;
-    ShowMessage(this, TMsgIcon::Stop, QStringLiteral("Cannot create or save file with statistics."));
+    ShowMessage(this, TMsgIcon::Stop, FTexts.Text("err_stat_export"));
     return false;
 }
 
 void TStatFrame::AskExport(TExport Which) {
-    static const char* const files[] = {"stats_week", "stats_month", "stats_year"};
+    static const char* const files[] = {"stat_file_week", "stat_file_month", "stat_file_year"};
     QDir().mkpath(FExportFolder);
     const QString name = QFileDialog::getSaveFileName(
-        this, QString(),
-        QDir(FExportFolder).filePath(QString::fromLatin1(files[Which]) + QStringLiteral(".csv")),
-        QStringLiteral("CSV files (*.csv)"));
+        this, QString(), QDir(FExportFolder).filePath(FTexts.Text(files[Which]) + QStringLiteral(".csv")),
+        FileDialogFilter(FTexts.Text("stat_csv_files")));
     if (name.isEmpty())
         return;
     FExportFolder = QFileInfo(name).absolutePath();

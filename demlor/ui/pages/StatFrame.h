@@ -2,6 +2,7 @@
 // The statistics frame: pages "Day", "Week", "Month" and "Year". Item updates change numbers
 // and chart values at once; charts are redrawn in the idle pass, only those whose values
 // changed. The day page shows today or one of the seven days before.
+#include "LanguageKeys.h"
 #include "StatItems.h"
 #include "StatTables.h"
 
@@ -12,6 +13,7 @@
 #include <array>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class TBarChart;
 class TDayChartFrame;
@@ -31,6 +33,7 @@ public:
     void Initialize(TPageContext& Context);
     void IdleUpdate(const TIdleState& State);
     void SetDefaults();
+    void Localize(const TLanguageTexts& Texts);
     // Where the save dialog of the exports starts.
     void SetExportFolder(const QString& Folder) { FExportFolder = Folder; }
 
@@ -69,6 +72,7 @@ private:
     TStatNames Names() const;
 
     TPageContext* FContext = nullptr;
+    TLanguageTexts FTexts;
     TStatItems FItems;
     QDate FDateStamp;
     int FDayActive = -1;
@@ -84,5 +88,6 @@ private:
     std::array<TStatLegendFrame*, 4> FrmLegend{};
     TBarChart *CHWeek{}, *CHMonthProd{}, *CHMonthCons{}, *CHYearProd{}, *CHYearCons{};
     QComboBox* CoBDay{};
+    QLabel *LBOutputs{}, *LBInputs{}, *LBNote{}, *LBShowDay{};
     QPushButton* BUErase{};
 };

@@ -20,6 +20,10 @@ void TStatisticsPage::IdleUpdate(const TIdleState& State) {
     FFrame->IdleUpdate(State);
 }
 
+void TStatisticsPage::Localize(const TLanguageTexts& Texts) {
+    FFrame->Localize(Texts);
+}
+
 void TStatisticsPage::SetDefaults() {
     FFrame->SetDefaults();
 }

@@ -11,6 +11,7 @@ public:
     void Initialize(TPageContext& Context) override;
     void IdleUpdate(const TIdleState& State) override;
     void SetDefaults() override;
+    void Localize(const TLanguageTexts& Texts) override;
     TStatFrame* Frame() const { return FFrame; }
 
 private:
