@@ -284,7 +284,7 @@ void TConnectionSession::ResetDataReceived() {
 void TConnectionSession::StartWrite(bool ResetUnit) {
     FResetUnit = ResetUnit;
     SetState(TSessionState::WriteUnlock);
-    emit ProgressStarted(KWriteOperation, QStringLiteral("Writing configuration..."), 3);
+    emit ProgressStarted(KWriteOperation, FTexts.Text("inf_configwriting"), 3);
     try {
         FDeviceMap->FDItemEEDisableReg->SetValueToWriteAsInt(1);
     } catch (...) {

@@ -79,6 +79,10 @@ void TLineChart::Redraw() {
     FImpl->Series->replace(points);
 }
 
+namespace {
+constexpr int KUprightLabelsFrom = 12;
+} // namespace
+
 struct TBarChart::TImpl {
     QChart* Chart = nullptr;
     QBarCategoryAxis* X = nullptr;
@@ -120,6 +124,9 @@ TBarChart::TBarChart(QWidget* Parent, const QString& Title, const std::vector<TC
     FImpl->Chart->addSeries(bars);
     FImpl->X = new QBarCategoryAxis;
     FImpl->X->setReverse(true);
+    // A month of dates side by side would be cut to "..."; upright they all fit.
+    if (PointCount > KUprightLabelsFrom)
+        FImpl->X->setLabelsAngle(-90);
     FImpl->Y = new QValueAxis;
     FImpl->Y->setLabelFormat(QStringLiteral("%.0f"));
     FImpl->Y->setTitleText(FImpl->Unit);

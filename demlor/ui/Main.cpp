@@ -286,8 +286,8 @@ void TMainForm::ShowCaption() {
     const QString version = FPaths.Version.isEmpty() ? FTexts.Text("app_verunknown") : FPaths.Version;
     const QString copyright = FTexts.Text("app_copyright");
     if (FRemoteControl)
-        setWindowTitle(QStringLiteral("%1 %2 %3, %4")
-                           .arg(ProductName, QStringLiteral("Remote Control Module"), version, copyright));
+        setWindowTitle(
+            QStringLiteral("%1 %2 %3, %4").arg(ProductName, FTexts.Text("rc_module"), version, copyright));
     else
         setWindowTitle(QStringLiteral("%1 %2, %3").arg(ProductName, version, copyright));
 }

@@ -161,9 +161,13 @@ void TMainForm::LocalizeWindow() {
                                                         {ACSwitchIE, "enc_out_wls"}};
     for (const auto& [action, key] : actions)
         action->setText(FTexts.Text(key));
-    const std::pair<int, const char*> tabs[] = {
-        {FTabInput, "inputsettings"},  {FTabOutputs, "outputsettings"}, {FTabSchedules, "time_schedules"},
-        {FTabOther, "other_settings"}, {FTabStatistics, "stat"},        {FTabLog, "log"}};
+    const std::pair<int, const char*> tabs[] = {{FTabInput, "inputsettings"},
+                                                {FTabOutputs, "outputsettings"},
+                                                {FTabSchedules, "time_schedules"},
+                                                {FTabOther, "other_settings"},
+                                                {FTabStatistics, "stat"},
+                                                {FTabRC, "rc"},
+                                                {FTabLog, "log"}};
     for (const auto& [tab, key] : tabs)
         PCConfig->setTabText(tab, FTexts.Text(key));
     FProgress->Localize(FTexts);

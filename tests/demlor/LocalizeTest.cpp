@@ -52,7 +52,9 @@ protected:
                                                               {"GBInputSettings", "input_settings"},
                                                               {"GBTandora", "expert_settings"},
                                                               {"GBStations", "enc_stat_table"},
-                                                              {"GBProgram", "ose_sw_settings"}};
+                                                              {"GBProgram", "ose_sw_settings"},
+                                                              {"PNComm", "comm"},
+                                                              {"GBTime", "ose_datetime"}};
         for (const auto& [name, key] : groups)
             EXPECT_EQ(Find<QGroupBox>(name)->title(), Texts.Text(key)) << name;
         EXPECT_EQ(LabelOf("EDPowerL1"), PhasePowerLabels(Texts)[0]);

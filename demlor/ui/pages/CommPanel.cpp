@@ -34,7 +34,7 @@ TStatusLook LookOf(const TLinkStatus& Link, const TLanguageTexts& Texts) {
         return {Texts.Text("inf_disconnected"), Colours::Red, false};
     case pxcsNoTargetInfo:
     case pxcsNoResponse:
-        return {QStringLiteral("No response..."), Colours::Yellow, true};
+        return {Texts.Text("inf_noresponse"), Colours::Yellow, true};
     default:
         return {QString(), Colours::ButtonFace, true};
     }
@@ -46,7 +46,7 @@ TCommPanel::TCommPanel(QAbstractButton* Connect, QAbstractButton* Disconnect, QA
     : TPage("PNCommPanel") {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* box = MakeGroup("PNComm", QStringLiteral("Communication:"));
+    auto* box = Captions().Group("PNComm", "comm");
     outer->addWidget(box);
     auto* layout = new QVBoxLayout(box);
     auto* buttons = new QHBoxLayout;

@@ -12,8 +12,9 @@
 #include <numbers>
 
 namespace {
-constexpr int KTitleHeight = 18;
 constexpr int KMargin = 6;
+// The pie takes this share of the width, the bar pair the rest.
+constexpr double KPieShare = 0.62;
 const QColor KGrey(0xC0, 0xC0, 0xC0);
 // Pie slices 1 ... 3 take the colours of series 2 ... 4; bars 0 and 1 those of series 0 and 1.
 constexpr int KSliceSeries[] = {-1, 2, 3, 4, -1};
@@ -24,6 +25,23 @@ TDayChartFrame::TDayChartFrame(int Index, const QString& Phase, QWidget* Parent)
     setObjectName(QStringLiteral("FrmDayChart%1").arg(Index));
     setMouseTracking(true);
     setMinimumSize(190, 150);
+    FitTitles();
+}
+
+int TDayChartFrame::TitleHeight() const {
+    return fontMetrics().height() + 4;
+}
+
+// Wide enough that both titles show whole (long words in some languages, large fonts).
+void TDayChartFrame::FitTitles() {
+    const QFontMetrics metrics = fontMetrics();
+    const double pie = (metrics.horizontalAdvance(PieTitle()) + 2 * KMargin) / KPieShare;
+    const double bars = (metrics.horizontalAdvance(FNames[0]) + 2 * KMargin) / (1 - KPieShare);
+    setMinimumWidth(static_cast<int>(std::ceil(std::max({190.0, pie, bars}))));
+}
+
+QString TDayChartFrame::PieTitle() const {
+    return QStringLiteral("%1 %2").arg(FConsumption, FPhase);
 }
 
 QSize TDayChartFrame::sizeHint() const {
@@ -54,12 +72,14 @@ void TDayChartFrame::SetAxisMax(double Max) {
 void TDayChartFrame::SetSeries(const std::array<QString, 5>& Names, const std::array<QColor, 5>& Colours) {
     FNames = Names;
     FColours = Colours;
+    FitTitles();
     FDirty = true;
 }
 
 void TDayChartFrame::SetTexts(const QString& Consumption, const QString& Unit) {
     FConsumption = Consumption;
     FUnit = Unit;
+    FitTitles();
     FDirty = true;
 }
 
@@ -72,13 +92,14 @@ void TDayChartFrame::Redraw() {
 
 QRectF TDayChartFrame::PieRect() const {
     const double side =
-        std::max(10.0, std::min(width() * 0.62 - 2 * KMargin, height() - KTitleHeight - 2.0 * KMargin));
-    return {KMargin, KTitleHeight + KMargin, side, side};
+        std::max(10.0, std::min(width() * KPieShare - 2 * KMargin, height() - TitleHeight() - 2.0 * KMargin));
+    return {KMargin, TitleHeight() + KMargin, side, side};
 }
 
 QRectF TDayChartFrame::BarArea() const {
-    const double left = width() * 0.62 + KMargin;
-    return {left, KTitleHeight + KMargin, width() - left - KMargin, height() - KTitleHeight - 2.0 * KMargin};
+    const double left = width() * KPieShare + KMargin;
+    return {left, TitleHeight() + KMargin, width() - left - KMargin,
+            height() - TitleHeight() - 2.0 * KMargin};
 }
 
 QRectF TDayChartFrame::BarRect(int Bar) const {
@@ -94,9 +115,9 @@ void TDayChartFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString consumption = QStringLiteral("%1 %2").arg(FConsumption, FPhase);
-    painter.drawText(QRectF(0, 0, width() * 0.62, KTitleHeight), Qt::AlignCenter, consumption);
-    painter.drawText(QRectF(width() * 0.62, 0, width() * 0.38, KTitleHeight), Qt::AlignCenter, FNames[0]);
+    painter.drawText(QRectF(0, 0, width() * KPieShare, TitleHeight()), Qt::AlignCenter, PieTitle());
+    painter.drawText(QRectF(width() * KPieShare, 0, width() * (1 - KPieShare), TitleHeight()),
+                     Qt::AlignCenter, FNames[0]);
     PaintPie(painter);
     PaintBars(painter);
 }

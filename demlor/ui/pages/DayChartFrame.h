@@ -45,6 +45,9 @@ private:
     void PaintPie(QPainter& Painter) const;
     void PaintBars(QPainter& Painter) const;
     QString Hint(int Series, double Value) const;
+    int TitleHeight() const;
+    QString PieTitle() const;
+    void FitTitles();
 
     QString FPhase;
     QString FConsumption = QStringLiteral("Consumption"), FUnit = QStringLiteral("kWh");

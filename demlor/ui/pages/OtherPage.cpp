@@ -57,12 +57,12 @@ TOtherPage::TOtherPage(QAbstractButton* FirmwareUpdate) : TPage("TSOther", QStri
     form->addRow(Captions().Label("geo_longitude"), EDLongitude = MakeField("EDLongitude", false));
     grid->addWidget(tandora, 0, 0);
 
-    auto* time = MakeGroup("GBTime", QStringLiteral("Date and time:"));
+    auto* time = Captions().Group("GBTime", "ose_datetime");
     auto* timeForm = new QFormLayout(time);
     timeForm->addRow(Captions().Label("ose_timezone"),
                      CoBTimeZone = MakeChooser("CoBTimeZone", TimeZoneChoices()));
     timeForm->addRow(CBUseDST = MakeCheck("CBUseDST", QString()));
-    timeForm->addRow(CBTimeSync = MakeCheck("CBTimeSync", QStringLiteral("Synchronize time automatically")));
+    timeForm->addRow(CBTimeSync = MakeCheck("CBTimeSync", QString()));
     timeForm->addRow(CBSyncClient = MakeCheck("CBSyncClient", QString()));
     grid->addWidget(time, 0, 1);
 
@@ -78,6 +78,7 @@ TOtherPage::TOtherPage(QAbstractButton* FirmwareUpdate) : TPage("TSOther", QStri
     programForm->addRow(FirmwareUpdate);
     Captions().Add(CBUseDST, "ose_usedst");
     Captions().Add(CBSyncClient, "ose_syncdate");
+    Captions().Add(CBTimeSync, "ose_timesync");
     Captions().Add(CBReset, "ose_reset_on_write");
     Captions().Add([this](const TLanguageTexts& Texts) {
         SetChoiceTexts(CoBLanguage, LanguageChoiceCaptions(Texts));

@@ -27,7 +27,7 @@ TOtherStatusPanel::TOtherStatusPanel() : TPage("PNOthersPanel") {
     form->addRow(Captions().Label("os_timeclient"), EDTimeClient = MakeField("EDTimeClient", true));
     form->addRow(Captions().Label("os_tdtime"), EDTimeTD = MakeField("EDTimeTD", true));
     form->addRow(Captions().Label("os_sunrise"), EDSunrise = MakeField("EDSunrise", true));
-    form->addRow(QStringLiteral("Firmware type:"), EDFWType = MakeField("EDFWType", true));
+    form->addRow(Captions().Label("os_fwtype"), EDFWType = MakeField("EDFWType", true));
     form->addRow(Captions().Label("ose_firmwareversion"), EDFWVersion = MakeField("EDFWVersion", true));
     form->addRow(Captions().Label("serial_number"), EDSN = MakeField("EDSN", true));
     FClock.setSingleShot(true);

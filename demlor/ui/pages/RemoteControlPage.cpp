@@ -21,7 +21,7 @@ TRemoteControlPage::TRemoteControlPage(QAbstractButton* FirmwareUpdate)
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    form->addRow(QStringLiteral("Firmware type:"), EDRCFWType = MakeField("EDRCFWType", true));
+    form->addRow(Captions().Label("os_fwtype"), EDRCFWType = MakeField("EDRCFWType", true));
     form->addRow(Captions().Label("ose_firmwareversion"), EDRCFWVersion = MakeField("EDRCFWVersion", true));
     form->addRow(Captions().Label("serial_number"), EDRCSN = MakeField("EDRCSN", true));
     form->addRow(QString(), FirmwareUpdate);

@@ -116,6 +116,8 @@ void TStatFrame::Localize(const TLanguageTexts& Texts) {
     LBNote->setText(Texts.Text("stat_note"));
     LBShowDay->setText(Texts.Text("stat_disp_day"));
     BUErase->setText(Texts.Text("stat_reset"));
+    for (QPushButton* button : FExportButtons)
+        button->setText(Texts.Text("stat_export"));
 }
 
 QWidget* TStatFrame::BuildDayPage() {
@@ -195,7 +197,8 @@ QWidget* TStatFrame::BuildChartPage(int Index, const std::vector<TBarChart*>& Ch
         column->addWidget(chart, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(FrmLegend[static_cast<size_t>(Index)] = new TStatLegendFrame(Index), 1);
-    auto* button = new QPushButton(QStringLiteral("Export..."));
+    auto* button = new QPushButton;
+    FExportButtons.push_back(button);
     button->setObjectName(QString::fromLatin1(buttonNames[Which]));
     connect(button, &QPushButton::clicked, this, [this, Which] { AskExport(Which); });
     bottom->addWidget(button);

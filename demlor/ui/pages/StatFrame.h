@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include <array>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -90,4 +91,5 @@ private:
     QComboBox* CoBDay{};
     QLabel *LBOutputs{}, *LBInputs{}, *LBNote{}, *LBShowDay{};
     QPushButton* BUErase{};
+    std::vector<QPushButton*> FExportButtons;
 };
