@@ -23,6 +23,7 @@
 #include "SerialPorts.h"
 #include "StatFrame.h"
 #include "StatisticsPage.h"
+#include "Widgets.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -107,6 +108,8 @@ TMainForm::~TMainForm() {
     // The session may still deliver events while it finalizes: nobody here listens any more.
     FSession.disconnect();
     FSession.Close();
+    // The unit words are the window's language: a later window starts from the built-in ones.
+    SetUnits(UnitWords(TLanguageTexts{}));
 }
 
 void TMainForm::ConnectSession() {
