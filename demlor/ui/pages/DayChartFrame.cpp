@@ -28,7 +28,7 @@ TDayChartFrame::TDayChartFrame(int Index, const QString& Phase, QWidget* Parent)
     FitTitles();
 }
 
-int TDayChartFrame::TitleHeight() const {
+double TDayChartFrame::TitleHeight() const {
     return fontMetrics().height() + 4;
 }
 

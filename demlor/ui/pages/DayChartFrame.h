@@ -45,7 +45,7 @@ private:
     void PaintPie(QPainter& Painter) const;
     void PaintBars(QPainter& Painter) const;
     QString Hint(int Series, double Value) const;
-    int TitleHeight() const;
+    double TitleHeight() const;
     QString PieTitle() const;
     void FitTitles();
 
