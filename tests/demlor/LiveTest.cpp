@@ -124,6 +124,12 @@ TEST_F(Live, LostUnitDuringWriteLeavesWriteUsable) {
     EXPECT_FALSE(Shown(QStringLiteral("Configuration has been written.")));
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kInstrumentedBuild = true;
+#else
+constexpr bool kInstrumentedBuild = false;
+#endif
+
 // Milliseconds this thread has waited for a processor so far: the machine's load, not ours.
 double RunQueueWaitMs() {
     std::ifstream stat("/proc/thread-self/schedstat");
@@ -154,8 +160,11 @@ TEST_F(Live, WindowStaysResponsiveDuringTheWrite) {
     beat.stop();
     EXPECT_GT(clock.elapsed(), 1000); // the unit took its second to store
     // Below the 100 ms a single sleep on the window thread would cost, above what a busy
-    // machine's scheduling and a full redraw add.
-    EXPECT_LE(longest, 90) << "the event loop stood still for " << longest << " ms";
+    // machine's scheduling and a full redraw add. A sanitizer's instrumented build runs our
+    // code many times slower (a 10 ms turn takes 300), so the figure means nothing there.
+    if (!kInstrumentedBuild) {
+        EXPECT_LE(longest, 90) << "the event loop stood still for " << longest << " ms";
+    }
 }
 
 TEST_F(Live, ResetOnWriteRestartsTheUnit) {
