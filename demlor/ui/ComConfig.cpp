@@ -100,16 +100,18 @@ TComConfigForm::TComConfigForm(QWidget* Parent) : QDialog(Parent) {
     GBPort = new QGroupBox;
     GBPort->setObjectName(QStringLiteral("GBPort"));
     FPortForm = new QFormLayout(GBPort);
-    FPortForm->addRow(QString(), CBPort);
-    FPortForm->addRow(QString(), CBBaudRate);
-    FPortForm->addRow(QString(), CBDataBits);
-    FPortForm->addRow(QString(), CBStopBits);
-    FPortForm->addRow(QString(), CBParity);
+    // Labels of their own: an empty text would make the form leave them out, and Localize
+    // would have nothing to name.
+    FPortForm->addRow(new QLabel, CBPort);
+    FPortForm->addRow(new QLabel, CBBaudRate);
+    FPortForm->addRow(new QLabel, CBDataBits);
+    FPortForm->addRow(new QLabel, CBStopBits);
+    FPortForm->addRow(new QLabel, CBParity);
     GBTimeouts = new QGroupBox;
     GBTimeouts->setObjectName(QStringLiteral("GBTimeouts"));
     FTimeoutForm = new QFormLayout(GBTimeouts);
-    FTimeoutForm->addRow(QString(), SEReadTimeout);
-    FTimeoutForm->addRow(QString(), SEInterByteTimeout);
+    FTimeoutForm->addRow(new QLabel, SEReadTimeout);
+    FTimeoutForm->addRow(new QLabel, SEInterByteTimeout);
 
     BUOk = new QPushButton;
     BUOk->setObjectName(QStringLiteral("BUOk"));

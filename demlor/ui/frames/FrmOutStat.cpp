@@ -78,7 +78,7 @@ bool TFrmOutStat::ItemUpdate(TPXDataItem& Item) {
     }
     if (&Item == FDItemActEnergy) {
         const int64_t energy = RoundEven(Item.Value() / FEnergyMultiplier);
-        SetText(EDActEnergy, Energy2String(energy));
+        SetText(EDActEnergy, Energy2String(energy, Units().KWh));
         SetTextColour(EDActEnergy, energy >= 1 ? Colours::Red : Colours::Blue);
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 
+class QLabel;
 class QLineEdit;
 
 class TPhaseStatFrame : public QGroupBox {
@@ -13,7 +14,10 @@ public:
     enum TField { fdSurplus, fdConsHT, fdConsLT, fdProduced };
     TPhaseStatFrame(int Index, const QString& Caption, QWidget* Parent = nullptr);
     QLineEdit* Field(TField Which) const { return FFields[Which]; }
+    // The field captions: the statistics series' names, in series order.
+    void SetSeriesNames(const std::array<QString, 5>& Names);
 
 private:
     std::array<QLineEdit*, 4> FFields{};
+    std::array<QLabel*, 4> FLabels{};
 };

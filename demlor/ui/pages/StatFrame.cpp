@@ -105,6 +105,7 @@ void TStatFrame::Localize(const TLanguageTexts& Texts) {
     for (int i = 0; i < KStatPhases; ++i) {
         FrmPhaseStat[static_cast<size_t>(i)]->setTitle(QStringLiteral("%1 %2").arg(
             Texts.Text(i < KStatTotal ? "stat_phase" : "stat_total"), QString::fromLatin1(KPhaseTexts[i])));
+        FrmPhaseStat[static_cast<size_t>(i)]->SetSeriesNames(FSeriesNames);
         FrmDayChart[static_cast<size_t>(i)]->SetSeries(FSeriesNames, FSeriesColours);
         FrmDayChart[static_cast<size_t>(i)]->SetTexts(Texts.Text("stat_cons"), unit);
     }
@@ -120,38 +121,43 @@ void TStatFrame::Localize(const TLanguageTexts& Texts) {
         button->setText(Texts.Text("stat_export"));
 }
 
+// The day chooser and the four pies come first: they are what the page is looked at for and
+// stay in view on a short page; the numbers, the outputs and the pulse input follow.
 QWidget* TStatFrame::BuildDayPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TSStatDay"));
     auto* grid = new QGridLayout(page);
-    auto* phases = new QGridLayout;
-    auto* charts = new QGridLayout;
+    grid->addLayout(BuildDayChooser(), 0, 0, 1, KStatPhases);
     for (int i = 0; i < KStatPhases; ++i) {
-        FrmPhaseStat[static_cast<size_t>(i)] = new TPhaseStatFrame(i, QString());
         FrmDayChart[static_cast<size_t>(i)] = new TDayChartFrame(i, QString::fromLatin1(KPhaseTexts[i]));
-        phases->addWidget(FrmPhaseStat[static_cast<size_t>(i)], i / 2, i % 2);
-        charts->addWidget(FrmDayChart[static_cast<size_t>(i)], i / 2, i % 2);
+        FrmPhaseStat[static_cast<size_t>(i)] = new TPhaseStatFrame(i, QString());
+        grid->addWidget(FrmDayChart[static_cast<size_t>(i)], 1, i);
+        grid->addWidget(FrmPhaseStat[static_cast<size_t>(i)], 3, i);
+        grid->setColumnStretch(i, 1);
     }
     InfoBackground(FrmPhaseStat[KStatTotal]);
     InfoBackground(FrmDayChart[KStatTotal]);
+    grid->addWidget(FrmLegend[0] = new TStatLegendFrame(0), 2, 0, 1, KStatPhases);
 
-    auto* left = new QVBoxLayout;
-    left->addLayout(phases);
-    left->addWidget(LBOutputs = new QLabel);
-    auto* outputs = new QHBoxLayout;
-    outputs->addWidget(BuildOutputPanel(0));
-    outputs->addWidget(BuildOutputPanel(KBuiltInOutputs));
-    left->addLayout(outputs);
-    left->addWidget(LBInputs = new QLabel);
-    left->addWidget(FrmFBDayStat = new TInDayStatFrame);
-    left->addStretch(1);
-
+    auto* outputs = new QGridLayout;
+    outputs->addWidget(LBOutputs = new QLabel, 0, 0, 1, 2);
+    outputs->addWidget(BuildOutputPanel(0), 1, 0);
+    outputs->addWidget(BuildOutputPanel(KBuiltInOutputs), 1, 1);
+    grid->addLayout(outputs, 4, 0, 1, 2, Qt::AlignTop);
     auto* right = new QVBoxLayout;
-    right->addLayout(charts);
+    right->addWidget(LBInputs = new QLabel);
+    right->addWidget(FrmFBDayStat = new TInDayStatFrame);
     LBNote = new QLabel;
     LBNote->setObjectName(QStringLiteral("LBNote"));
     LBNote->setWordWrap(true);
     right->addWidget(LBNote);
+    right->addStretch(1);
+    grid->addLayout(right, 4, 2, 1, 2);
+    grid->setRowStretch(5, 1);
+    return page;
+}
+
+QHBoxLayout* TStatFrame::BuildDayChooser() {
     auto* chooser = new QHBoxLayout;
     chooser->addWidget(LBShowDay = new QLabel);
     CoBDay = MakeChooser("CoBDay", {});
@@ -164,14 +170,7 @@ QWidget* TStatFrame::BuildDayPage() {
     BUErase->setEnabled(false);
     connect(BUErase, &QPushButton::clicked, this, &TStatFrame::AskErase);
     chooser->addWidget(BUErase);
-    right->addLayout(chooser);
-    right->addStretch(1);
-
-    grid->addLayout(left, 0, 0);
-    grid->addLayout(right, 0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->addWidget(FrmLegend[0] = new TStatLegendFrame(0), 1, 0, 1, 2);
-    return page;
+    return chooser;
 }
 
 QWidget* TStatFrame::BuildOutputPanel(int First) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class TBarChart;
@@ -52,6 +53,7 @@ public:
 
 private:
     QWidget* BuildDayPage();
+    QHBoxLayout* BuildDayChooser();
     QWidget* BuildChartPage(int Index, const std::vector<TBarChart*>& Charts, TExport Which);
     QWidget* BuildOutputPanel(int First);
     void BindItems(TPageContext& Context);
