@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+// Byte range [Start, End) of the target's memory.
+struct TByteRange {
+    int64_t Start = 0;
+    int64_t End = 0;
+};
+
 // The records of one read collection, taken out for distribution to its items.
 class TReadSamples {
 public:
@@ -17,8 +23,11 @@ public:
     virtual bool DataGet(const TAddress& AAddress, int32_t ADataSize, int32_t ADataTypeByteSize,
                          TEndianness AEndianness, std::vector<std::vector<uint8_t>>& AData,
                          std::vector<double>& ATimeStamps, bool& ADataModified) const = 0;
-    // False without a record: distributing them would change nothing.
-    virtual bool HasRecords() const = 0;
+    // The segments that hold a record, in segment order: DataGet finds nothing outside them
+    // (none: distributing would change nothing).
+    virtual void RecordRanges(std::vector<TByteRange>& ARanges) const = 0;
+    // Item addresses count in units of this many bytes.
+    virtual int32_t BytesPerAddress() const = 0;
 
 protected:
     ~TReadSamples() = default;

@@ -145,7 +145,11 @@ void TComCollectionItem::Assign(const TComCollectionItem& ASource) {
     FDataSize = ASource.FDataSize;
     FRecordCount = ASource.FRecordCount;
     FTimeStamps = ASource.FTimeStamps;
-    FData = ASource.FData;
+    // Only the records: a flushed segment keeps its buffer, which nobody reads.
+    const size_t used =
+        static_cast<size_t>(std::max(FRecordCount, 0)) * static_cast<size_t>(std::max(FDataSize, 0));
+    FData.assign(ASource.FData.begin(),
+                 ASource.FData.begin() + static_cast<std::ptrdiff_t>(std::min(used, ASource.FData.size())));
 }
 
 // --- TComCollection
@@ -274,6 +278,13 @@ bool TComCollection::DataGet(const TAddress& AAddress, int32_t ADataSize, int32_
 bool TComCollection::HasRecords() const {
     return std::any_of(FItems.begin(), FItems.end(),
                        [](const auto& AItem) { return AItem->RecordCount() > 0; });
+}
+
+void TComCollection::RecordRanges(std::vector<TByteRange>& ARanges) const {
+    ARanges.clear();
+    for (const auto& item : FItems)
+        if (item->RecordCount() > 0)
+            ARanges.push_back({item->StartByte(), item->EndByte()});
 }
 
 void TComCollection::TakeRecords(TComCollection& ASnapshot) {

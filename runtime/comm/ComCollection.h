@@ -82,12 +82,13 @@ public:
                  TEndianness AEndianness, TValues& AData, TTimeStamps& ATimestamps,
                  bool& ADataModified) const override;
     // Some segment holds a record (read since the last flush); without one every DataGet fails.
-    bool HasRecords() const override;
+    bool HasRecords() const;
+    void RecordRanges(std::vector<TByteRange>& ARanges) const override;
     // Makes ASnapshot hold this collection's segments and records (its buffers reused),
     // then flushes the records here.
     void TakeRecords(TComCollection& ASnapshot);
 
-    int32_t BytesPerAddress() const { return FBytesPerAddress; }
+    int32_t BytesPerAddress() const override { return FBytesPerAddress; }
     void SetBytesPerAddress(int32_t AValue) { FBytesPerAddress = AValue < 1 ? 1 : AValue; }
     bool Closed() const { return FClosed; }
     void SetClosed(bool AValue) { FClosed = AValue; }

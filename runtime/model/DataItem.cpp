@@ -150,6 +150,7 @@ void TDataItem::BeginChange() {
 }
 
 void TDataItem::EndChange(bool AParam) {
+    RangeMayHaveChanged();
     ResizeSamples();
     (AParam ? FParamsChanged : FAttributesChanged) = true;
     Changed();
@@ -159,6 +160,11 @@ void TDataItem::EndChange(bool AParam) {
         if (FParent)
             FParent->ItemModified(this, old);
     }
+}
+
+void TDataItem::RangeMayHaveChanged() const {
+    if (FParent)
+        FParent->ItemRangesChanged();
 }
 
 template <typename T> bool TDataItem::ChangeField(T& AField, const T& AValue, bool AParam) {
@@ -447,6 +453,7 @@ bool TDataItem::Validate() {
                 FBaseType = span == 1 ? idtU8 : span == 2 ? idtU16 : span == 4 ? idtU32 : idtU64;
         }
     }
+    RangeMayHaveChanged();
     ResizeSamples();
     const TDataTypeInfo& info = DataTypeInfo(FDataType);
     if (FFormat < info.FirstFormat || FFormat > info.LastFormat)

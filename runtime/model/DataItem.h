@@ -270,6 +270,8 @@ private:
     template <typename T> bool ChangeField(T& AField, const T& AValue, bool AParam);
     void BeginChange();
     void EndChange(bool AParam);
+    // Address, type or count may be new: the list's range index must follow.
+    void RangeMayHaveChanged() const;
     void ResizeSamples();
     void ResetToNew();
 

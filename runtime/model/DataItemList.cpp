@@ -5,6 +5,8 @@
 #include "base/ItemCollections.h"
 #include "settings/Localization.h"
 
+#include <algorithm>
+
 TDataItemList::TDataItemList() : FUpdateTime(MilliSecondClock()) {
     SetItemClass([] { return std::make_unique<TDataItem>(); });
     // Records popped for undo move to the redo stack and back; the receiver applies them.
@@ -40,6 +42,7 @@ TDataItemList::~TDataItemList() {
 // --- membership
 
 void TDataItemList::Notify(TDataItem* AItem, TListNotification AAction) {
+    ItemRangesChanged();
     if (AAction == TListNotification::lnAdded) {
         AItem->SetParent(this);
         AItem->SetOnUpdate(
@@ -116,6 +119,7 @@ void TDataItemList::Exchange(int32_t AIndex1, int32_t AIndex2) {
     if (TracksChanges())
         PushUndo(TUndoItemType::utMove, AIndex1, AIndex2, "", "");
     TBaseObjectList<TDataItem>::Exchange(AIndex1, AIndex2);
+    ItemRangesChanged();
 }
 
 void TDataItemList::Clear() {
@@ -157,11 +161,58 @@ bool TDataItemList::AllHidden() const {
 // --- operations on every item
 
 void TDataItemList::Distribute(const TReadSamples& ASamples) {
+    std::vector<TByteRange> ranges;
+    ASamples.RecordRanges(ranges);
     // Nothing read since the last flush: no item could take anything, skip the walk.
-    if (!ASamples.HasRecords())
+    if (ranges.empty())
         return;
-    for (const auto& item : *this)
-        item->Distribute(ASamples);
+    std::vector<uint8_t> inside;
+    if (FIndexedGeneration != FRangeGeneration ||
+        !MarkItemsInside(ranges, ASamples.BytesPerAddress(), inside)) {
+        IndexRanges();
+        MarkItemsInside(ranges, ASamples.BytesPerAddress(), inside);
+    }
+    const uint64_t generation = FRangeGeneration;
+    for (int32_t i = 0; i < Count(); ++i)
+        // Once a handler has changed items, the marks no longer hold: the rest is walked in full.
+        if (FRangeGeneration != generation || inside[static_cast<size_t>(i)])
+            Items(i)->Distribute(ASamples);
+}
+
+void TDataItemList::IndexRanges() {
+    FRangeIndex.clear();
+    FRangeIndex.reserve(static_cast<size_t>(Count()));
+    for (int32_t i = 0; i < Count(); ++i) {
+        const TDataItem* item = Items(i);
+        // The same range the item asks the samples for.
+        FRangeIndex.push_back({item->Address().Value + static_cast<uint32_t>(item->AddressOffset()),
+                               std::max(item->ValueSize(), 0), i, item});
+    }
+    std::stable_sort(FRangeIndex.begin(), FRangeIndex.end(),
+                     [](const TRangeEntry& a, const TRangeEntry& b) { return a.Address < b.Address; });
+    FIndexedGeneration = FRangeGeneration;
+}
+
+bool TDataItemList::MarkItemsInside(const std::vector<TByteRange>& ARanges, int32_t ABytesPerAddress,
+                                    std::vector<uint8_t>& AInside) const {
+    AInside.assign(static_cast<size_t>(Count()), 0);
+    const auto start = [ABytesPerAddress](const TRangeEntry& AEntry) {
+        return static_cast<int64_t>(AEntry.Address) * ABytesPerAddress;
+    };
+    for (const TByteRange& range : ARanges) {
+        auto entry =
+            std::partition_point(FRangeIndex.begin(), FRangeIndex.end(),
+                                 [&](const TRangeEntry& AEntry) { return start(AEntry) < range.Start; });
+        // An item of no bytes at the segment's very end lies inside it too.
+        for (; entry != FRangeIndex.end() && start(*entry) <= range.End; ++entry) {
+            if (start(*entry) + entry->Size > range.End)
+                continue;
+            if (entry->Position >= Count() || Items(entry->Position) != entry->Item)
+                return false;
+            AInside[static_cast<size_t>(entry->Position)] = 1;
+        }
+    }
+    return true;
 }
 
 void TDataItemList::UpdateCollection() {

@@ -5,15 +5,16 @@
 #include "CsvSettings.h"
 #include "DataItem.h"
 #include "base/Base.h"
+#include "base/ItemCollections.h"
 #include "base/LogEvents.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TItemProject;
-class TReadSamples;
 class TXmlNode;
 
 using TDataItemListUpdateEvent =
@@ -57,7 +58,11 @@ public:
     bool AllHidden() const;
 
     // --- operations on every item
+    // Only the items inside segments that hold a record are visited (the others could take nothing).
     void Distribute(const TReadSamples& ASamples);
+    // An item's read range or the items' order may have changed: the range index is rebuilt
+    // before the next distribution.
+    void ItemRangesChanged() { ++FRangeGeneration; }
     void UpdateCollection();
     void ValidateSymbols(bool ACallUpdate);
     void TriggerParamRead();
@@ -107,6 +112,18 @@ protected:
     virtual std::unique_ptr<TDataItem> CreateItem() const { return std::make_unique<TDataItem>(); }
 
 private:
+    // One item's read range: address in target units, size in bytes, position in the list.
+    struct TRangeEntry {
+        uint32_t Address;
+        int32_t Size;
+        int32_t Position;
+        const TDataItem* Item;
+    };
+    void IndexRanges();
+    // Marks the positions of the items whose range lies inside one of ARanges; false when the
+    // index no longer matches the list.
+    bool MarkItemsInside(const std::vector<TByteRange>& ARanges, int32_t ABytesPerAddress,
+                         std::vector<uint8_t>& AInside) const;
     void ApplyUndoStep(const TUndoItem& AItem, bool ARedo);
     void ClearRedo();
     void PushUndo(TUndoItemType AType, int32_t AIndex, int32_t AOldIndex, const std::string& AContent,
@@ -133,4 +150,8 @@ private:
     TProgressEvent FOnProgress;
     TUndoNotifyEvent FOnUndoNotify;
     TUndoNotifyEvent FOnRedoNotify;
+    // Items sorted by address, valid while FIndexedGeneration equals FRangeGeneration.
+    std::vector<TRangeEntry> FRangeIndex;
+    uint64_t FRangeGeneration = 0;
+    uint64_t FIndexedGeneration = UINT64_MAX;
 };

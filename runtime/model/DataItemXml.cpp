@@ -172,6 +172,7 @@ void TDataItem::DeSerialize(const std::string& AText) {
 
 // Every field back to its new-item value; identity, list membership and handlers stay.
 void TDataItem::ResetToNew() {
+    RangeMayHaveChanged();
     FAddress = {};
     FAddressOffset = 0;
     FBaseType = idtU8;

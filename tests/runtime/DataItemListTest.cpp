@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -247,6 +248,117 @@ TEST(DataItemList, FlushedCollectionDistributesNothingUntilTheNextRead) {
         value.ResetDataReceived();
     }
     EXPECT_EQ(f.Updates, (std::vector<TListUpdate>{{0, false, false, true, true}}));
+}
+
+namespace {
+
+// Items over three segments: [0x000, 0x004), [0x100, 0x106) and [0x200, 0x202).
+struct TSpreadFixture : TListFixture {
+    std::function<void(int32_t AIndex)> OnUpdate;
+    TSpreadFixture() {
+        for (const uint32_t address : {0x000u, 0x100u, 0x002u, 0x104u, 0x200u, 0x102u})
+            Add("x", idtU16).SetAddressValue(address);
+        List.UpdateCollection();
+        Project.FRead->DataFinalize();
+        List.SetOnItemUpdate([this](TDataItemList*, int32_t i, bool p, bool a, bool v, bool m) {
+            Updates.push_back({i, p, a, v, m});
+            if (OnUpdate)
+                OnUpdate(i);
+        });
+        Updates.clear();
+    }
+    void Read(int ASegment, uint8_t AFill) {
+        TComCollectionItem& segment = Project.FRead->Items(ASegment);
+        segment.AddWholeData(std::vector<uint8_t>(static_cast<size_t>(segment.DataSize()), AFill), true);
+    }
+    std::vector<std::pair<int64_t, bool>> Values() const {
+        std::vector<std::pair<int64_t, bool>> values;
+        for (const auto& item : List)
+            values.emplace_back(item->ValueAsInt(), item->DataReceived());
+        return values;
+    }
+};
+
+} // namespace
+
+TEST(DataItemList, DistributeReachesOnlyTheItemsOfTheSegmentsRead) {
+    TSpreadFixture f;
+    ASSERT_EQ(f.Project.FRead->Count(), 3);
+    f.Read(1, 0x11);
+    f.List.Distribute(*f.Project.FRead);
+    EXPECT_EQ(f.Updates, (std::vector<TListUpdate>{{1, false, false, true, true},
+                                                   {3, false, false, true, true},
+                                                   {5, false, false, true, true}}));
+    EXPECT_EQ(f.Values(),
+              (std::vector<std::pair<int64_t, bool>>{
+                  {0, false}, {0x1111, true}, {0, false}, {0x1111, true}, {0, false}, {0x1111, true}}));
+}
+
+// Whatever happened to the items since the last pass, or happens in a handler during it, the
+// list raises the same updates as offering the samples to every item in order.
+TEST(DataItemList, DistributeMatchesAWalkOverEveryItem) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TSpreadFixture&)> Before;
+        std::function<void(TSpreadFixture&, int32_t)> InHandler;
+    };
+    const auto moveLater = [](TSpreadFixture& f, int32_t AIndex) {
+        if (AIndex == 1)
+            f.List.Items(4)->SetAddressValue(0x103);
+    };
+    const TCase cases[] = {
+        {"nothing changed", [](TSpreadFixture&) {}, nullptr},
+        {"item moved into the segment read",
+         [](TSpreadFixture& f) { f.List.Items(0)->SetAddressValue(0x101); }, nullptr},
+        {"item moved out of it", [](TSpreadFixture& f) { f.List.Items(3)->SetAddressValue(0x001); }, nullptr},
+        {"item grown past its end", [](TSpreadFixture& f) { f.List.Items(3)->SetCount(2); }, nullptr},
+        {"item added", [](TSpreadFixture& f) { f.Add("new", idtU8).SetAddressValue(0x105); }, nullptr},
+        {"item of no bytes at its end",
+         [](TSpreadFixture& f) {
+             f.Add("empty", idtU8).SetCount(0);
+             f.List.Items(6)->SetAddressValue(0x106);
+         },
+         nullptr},
+        {"items exchanged", [](TSpreadFixture& f) { f.List.Exchange(1, 4); }, nullptr},
+        {"item deleted", [](TSpreadFixture& f) { f.List.Delete(0); }, nullptr},
+        {"item restored from its text",
+         [](TSpreadFixture& f) {
+             TDataItem& item = *f.List.Items(4);
+             TDataItem copy;
+             copy.Assign(item);
+             copy.SetAddressValue(0x102);
+             item.DeSerialize(copy.Serialize());
+         },
+         nullptr},
+        {"parameter refresh asked for",
+         [](TSpreadFixture& f) {
+             f.List.Items(5)->SetUsage(iuParam);
+             f.List.TriggerParamRead();
+         },
+         nullptr},
+        {"handler moves a later item into the segment read", [](TSpreadFixture&) {}, moveLater},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSpreadFixture listed, walked;
+        for (TSpreadFixture* f : {&listed, &walked}) {
+            for (int segment = 0; segment < 3; ++segment)
+                f->Read(segment, static_cast<uint8_t>(segment + 1));
+            f->List.Distribute(*f->Project.FRead);
+            f->Project.FRead->Flush();
+            c.Before(*f);
+            if (c.InHandler)
+                f->OnUpdate = [f, &c](int32_t AIndex) { c.InHandler(*f, AIndex); };
+            f->Updates.clear();
+            f->Read(1, 0x22);
+        }
+        listed.List.Distribute(*listed.Project.FRead);
+        for (int32_t i = 0; i < walked.List.Count(); ++i)
+            walked.List.Items(i)->Distribute(*walked.Project.FRead);
+        EXPECT_FALSE(listed.Updates.empty());
+        EXPECT_EQ(listed.Updates, walked.Updates);
+        EXPECT_EQ(listed.Values(), walked.Values());
+    }
 }
 
 TEST(DataItemList, CsvExportIsReadBackByPythonAndByImport) {
