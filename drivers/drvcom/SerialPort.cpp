@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -319,10 +320,24 @@ bool TSerialPort::Receive(size_t AWanted, std::vector<uint8_t>& AData, std::stri
         const size_t before = AData.size();
         if (!ReadAvailable(AData, AWanted - before, AError))
             return false;
-        if (AData.size() > before)
+        if (AData.size() > before) {
             lastByte = TClock::now();
+            AwaitLineTime(AWanted - AData.size());
+        }
     }
     return true;
+}
+
+void TSerialPort::AwaitLineTime(size_t AMissing) const {
+    // The missing bytes cannot come faster than the line carries them: most of their line time
+    // is slept at once instead of waking for every byte that arrives. The last part (an eighth,
+    // at least 2 ms) is left to the wake-ups on arrival, so a late wake-up never holds a reply
+    // back; and at most half the inter-byte allowance, so a reply that stops is noticed on time.
+    using std::chrono::microseconds;
+    const auto lineTime = FByteTime * static_cast<int64_t>(std::min<size_t>(AMissing, 1'000'000));
+    const auto sleep = lineTime - std::max<microseconds>(lineTime / 8, std::chrono::milliseconds(2));
+    if (sleep.count() > 0)
+        std::this_thread::sleep_for(std::min<microseconds>(sleep, FGapAllowance / 2));
 }
 
 bool TSerialPort::ReceivePending(std::vector<uint8_t>& AData, std::string& AError) {

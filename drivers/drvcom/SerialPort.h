@@ -63,6 +63,8 @@ private:
     int Wait(short AEvents, int ATimeoutMs, std::string& AError);
     // Reads what is there into AData; false when the line failed.
     bool ReadAvailable(std::vector<uint8_t>& AData, size_t AMax, std::string& AError);
+    // Part of a reply is in: lets the rest travel before looking again.
+    void AwaitLineTime(size_t AMissing) const;
     // Adapter latency and the allowances that follow from it, once the line is open.
     void MeasureLine(int AFd);
     std::string Gone(int AErrno);
