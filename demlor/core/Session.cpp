@@ -215,7 +215,7 @@ void TConnectionSession::PollLink() {
         link.DataReceived = FLink.DataReceived || FDataItems->DataReceived() == pxTrue;
         link.Download = FProject->IsDownloadInProgress() == pxTrue;
         if (link.Status != pxcsDisconnected) {
-            link.ConnectionString = QString::fromStdString(FProject->ConnectionString());
+            link.ConnectionString = ConnectionDescription(link.Status);
             const int frc = FProject->ConnectionFRC();
             if (frc != FOldFrc) {
                 FOldFrc = frc;
@@ -241,6 +241,16 @@ void TConnectionSession::PollLink() {
     if (FFirmwareCheckPending && link.Status == pxcsConnected)
         Guarded("CheckFirmware", [this] { CheckFirmware(*FDeviceMap->FDItemFWVersion); });
     emit LinkChanged(FLink);
+}
+
+QString TConnectionSession::ConnectionDescription(TPXComConnectionStatus Status) {
+    // It follows the connection, not the exchanges: asked for when the status changes and
+    // once a second, not on every tick.
+    constexpr qint64 KDescriptionAgeMs = 1000;
+    if (Status == FLink.Status && FDescriptionAge.isValid() && FDescriptionAge.elapsed() < KDescriptionAgeMs)
+        return FLink.ConnectionString;
+    FDescriptionAge.start();
+    return QString::fromStdString(FProject->ConnectionString());
 }
 
 // ---- commands ---------------------------------------------------------------------------

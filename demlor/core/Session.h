@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "px_rtl_caller.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -135,6 +136,7 @@ private:
     void AttachHandlers();
     void SetState(TSessionState State);
     void PollLink();
+    QString ConnectionDescription(TPXComConnectionStatus Status);
     void ResetDataReceived();
     void EndWrite();
     void WriteFailed();
@@ -164,6 +166,7 @@ private:
     TSessionState FState = TSessionState::Offline;
     TLinkStatus FLink;
     int FOldFrc = -1;
+    QElapsedTimer FDescriptionAge; // since the connection's description was last asked for
     bool FReadEnabled = false, FWriteEnabled = false, FBootMode = false, FTriggerRead = false;
     bool FFirmwareWarned = false, FFirmwareCheckPending = false, FResetUnit = false;
     bool FWasConnected = false, FLocalEdit = false;

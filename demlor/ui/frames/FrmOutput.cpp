@@ -338,10 +338,14 @@ void TFrmOutput::DeviceTypesChanged(int Row) {
 void TFrmOutput::IdleUpdate(const TIdleState& State) {
     CoBPhase->setEnabled(!State.SumOfPhases);
     EnableTestButton(State.TestsEnabled);
+    // The fields are tinted when the priority turns the output on or off, not on every pass.
     const QColor tint = CoBPrio->currentIndex() > 0 ? Colours::InfoBackground : Colours::White;
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
-            SetTint(w, tint);
+    if (tint != FTint) {
+        FTint = tint;
+        for (QWidget* w : findChildren<QWidget*>())
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
+                SetTint(w, tint);
+    }
     if (Wireless()) {
         RefreshStationChoices();
         EnableFunctionForDevice();

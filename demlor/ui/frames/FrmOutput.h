@@ -4,6 +4,8 @@
 #include "Frame.h"
 #include "FrameWidgets.h"
 
+#include <QColor>
+
 #include <array>
 
 class QCheckBox;
@@ -65,6 +67,7 @@ private:
         *FDItemTimeOff{}, *FDItemFullPower{}, *FDItemTest{}, *FDItemPrioCount{}, *FDItemInverted{},
         *FDItemStation{}, *FDItemDevice{};
     std::array<TFrmMacEntry*, 6> FStations{};
+    QColor FTint; // of the fields, as last applied
 
     QLabel *IMOut{}, *LBFunc{}, *LBName{}, *LBPrio{}, *LBPhase{}, *LBPower{}, *LBStation{}, *LBDevice{};
     QLabel *LBTimeOn{}, *LBTimeOff{}, *LBPrepend{}, *LBMaxPower{}, *LBMinPower{}, *LBDelay{}, *LBPWM_I{};

@@ -79,20 +79,26 @@ bool TFrmTimSch::ItemUpdate(TPXDataItem& Item) {
 }
 
 void TFrmTimSch::IdleUpdate(const TIdleState&) {
+    // The look follows the mode: applied when the mode changes, not on every pass.
     const int mode = CoBTSMode->currentIndex();
-    const bool used = mode > KModeUnused;
-    for (QWidget* w : std::initializer_list<QWidget*>{EDTSOn, EDTSOff, CBTSLT, CBTSEnergy, EDTSEnergy})
-        w->setEnabled(used);
-    const QColor tint = used ? Colours::InfoBackground : Colours::White;
     const QColor text = mode == KModeRestricted ? Colours::Red
                         : mode == KModeEnforced ? Colours::Green
                                                 : palette().color(QPalette::WindowText);
-    for (QLineEdit* field : {EDTSOn, EDTSOff, EDTSEnergy}) {
-        SetTint(field, tint);
-        SetTextColour(field, text);
+    if (mode != FFieldsMode) {
+        FFieldsMode = mode;
+        const bool used = mode > KModeUnused;
+        for (QWidget* w : std::initializer_list<QWidget*>{EDTSOn, EDTSOff, CBTSLT, CBTSEnergy, EDTSEnergy})
+            w->setEnabled(used);
+        for (QLineEdit* field : {EDTSOn, EDTSOff, EDTSEnergy}) {
+            SetTint(field, used ? Colours::InfoBackground : Colours::White);
+            SetTextColour(field, text);
+        }
     }
-    if (!CoBTSMode->view()->isVisible())
+    // Not while its list is open.
+    if (mode != FChooserMode && !CoBTSMode->view()->isVisible()) {
+        FChooserMode = mode;
         SetTextColour(CoBTSMode, text);
+    }
 }
 
 void TFrmTimSch::CollectData() {

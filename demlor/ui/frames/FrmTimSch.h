@@ -24,6 +24,8 @@ protected:
 private:
     const int FOutput, FSchedule;
     TPXDataItem *FDItemOn{}, *FDItemOff{}, *FDItemFlags{}, *FDItemEnergy{};
+    // Mode whose look the fields and the chooser show (-2: none yet).
+    int FFieldsMode = -2, FChooserMode = -2;
     QLabel *LBTSOn{}, *LBTSOff{};
     QLineEdit *EDTSOn{}, *EDTSOff{}, *EDTSEnergy{};
     QComboBox* CoBTSMode{};

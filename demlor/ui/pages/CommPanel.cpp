@@ -58,11 +58,18 @@ TCommPanel::TCommPanel(QAbstractButton* Connect, QAbstractButton* Disconnect, QA
     PNConnRun = new QLabel;
     PNConnRun->setObjectName(QStringLiteral("PNConnRun"));
     PNConnRun->setAlignment(Qt::AlignCenter);
-    PNConnRun->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12);
+    // A fixed size: a new character then repaints the indicator without laying out the window.
+    PNConnRun->setText(QStringLiteral("|"));
+    PNConnRun->setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12,
+                            PNConnRun->sizeHint().height());
+    PNConnRun->clear();
+    // Both panels fill their whole area: the frame around them is not repainted with them.
+    PNConnRun->setAttribute(Qt::WA_OpaquePaintEvent);
     PNConnRun->setAutoFillBackground(true);
     PNConnText = new QLabel;
     PNConnText->setObjectName(QStringLiteral("PNConnText"));
     PNConnText->setAutoFillBackground(true);
+    PNConnText->setAttribute(Qt::WA_OpaquePaintEvent);
     PNConnText->setMinimumWidth(
         fontMetrics().horizontalAdvance(QStringLiteral(" Connected - /dev/ttyUSB00 ")));
     status->addWidget(PNConnRun);
@@ -91,6 +98,8 @@ void TCommPanel::ShowLink(const TLinkStatus& Link) {
         look.Text = QStringLiteral("%1 - %2").arg(look.Text, Link.ConnectionString);
     else {
         PNConnRun->clear();
+    // Both panels fill their whole area: the frame around them is not repainted with them.
+    PNConnRun->setAttribute(Qt::WA_OpaquePaintEvent);
         FConnRun = 0;
     }
     SetStatusColour(look.Colour);
