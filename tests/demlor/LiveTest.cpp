@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTimer>
 
 #include <fstream>
@@ -35,6 +36,42 @@ TEST_F(Live, ConnectShowsLiveValues) {
     EXPECT_TRUE(Find<QLineEdit>("EDFWVersion")->text().contains('.'));
     EXPECT_FALSE(Find<QLineEdit>("EDSN")->text().isEmpty());
     EXPECT_TRUE(FMessages.empty()) << FMessages.front().Text.toStdString();
+}
+
+// Connected with live values, once the first values have been laid out the activity
+// indicator steps without laying out the window: only the indicator repaints.
+TEST_F(Live, ActivityIndicatorStepsWithoutLayingOutTheWindow) {
+    ConnectTo();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled(); })) << Status();
+    struct TLayoutCount : QObject {
+        QWidget* Window;
+        int Count = 0;
+        QElapsedTimer SinceLast;
+        explicit TLayoutCount(QWidget* AWindow) : Window(AWindow) { SinceLast.start(); }
+        bool eventFilter(QObject* Target, QEvent* Event) override {
+            auto* widget = qobject_cast<QWidget*>(Target);
+            if (Event->type() == QEvent::LayoutRequest && widget &&
+                (widget == Window || Window->isAncestorOf(widget))) {
+                ++Count;
+                SinceLast.start();
+            }
+            return false;
+        }
+    } layouts(FForm.get());
+    qApp->installEventFilter(&layouts);
+    EXPECT_TRUE(WaitFor([&] { return layouts.SinceLast.elapsed() > 500; }, 10000));
+    layouts.Count = 0;
+    auto* indicator = Find<QLabel>("PNConnRun");
+    QSet<QString> shown;
+    WaitFor(
+        [&] {
+            shown.insert(indicator->text());
+            return shown.size() >= 3;
+        },
+        5000);
+    qApp->removeEventFilter(&layouts);
+    EXPECT_GE(shown.size(), 3);
+    EXPECT_EQ(layouts.Count, 0);
 }
 
 TEST_F(Live, WriteStoresTheConfigurationInTheUnit) {

@@ -5,6 +5,7 @@
 #include "FrmMacEntry.h"
 #include "ItemText.h"
 #include "MainFormFixture.h"
+#include "Widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -94,6 +95,21 @@ TEST_F(OutputFrames, PriorityChoicesFollowTheWirelessModule) {
     EXPECT_FALSE(Find<QAction>("ACSwitchIE")->isVisible());
     EXPECT_EQ(Find<QAction>("ACSwitchIE")->text(), QStringLiteral("Wireless outputs"));
     EXPECT_EQ(builtIn->currentText(), QStringLiteral("sixth"));
+}
+
+// The idle pass tints the fields of a used output and takes the tint away again.
+TEST_F(OutputFrames, FieldsAreTintedWhileTheOutputIsUsed) {
+    const QString frame = QStringLiteral("FrmOutput2");
+    auto* power = In<QLineEdit>(frame, "EDPower");
+    auto* phase = In<QComboBox>(frame, "CoBPhase");
+    const std::pair<int, QColor> steps[] = {
+        {0, Colours::White}, {3, Colours::InfoBackground}, {1, Colours::InfoBackground}, {0, Colours::White}};
+    for (const auto& [prio, tint] : steps) {
+        FromUnit(QStringLiteral("Prio2"), prio);
+        FForm->IdlePass();
+        EXPECT_EQ(power->property("tint").value<QColor>(), tint) << prio;
+        EXPECT_EQ(phase->property("tint").value<QColor>(), tint) << prio;
+    }
 }
 
 TEST_F(OutputFrames, FieldChecksClampOnLeaving) {
