@@ -3,6 +3,7 @@
 #include "LanguageKeys.h"
 #include "SerialBaudRates.h"
 #include "SerialPorts.h"
+#include "Widgets.h"
 #include "Xml.h"
 
 #include <QComboBox>
@@ -91,9 +92,10 @@ TComConfigForm::TComConfigForm(QWidget* Parent) : QDialog(Parent) {
     CBPort->setInsertPolicy(QComboBox::NoInsert);
     CBPort->setMinimumContentsLength(40);
     CBBaudRate = Chooser("CBBaudRate", BaudRateChoices());
-    CBDataBits = Chooser("CBDataBits", {"7 bits", "8 bits"});
-    CBStopBits = Chooser("CBStopBits", {"1 bit", "2 bits"});
-    CBParity = Chooser("CBParity", {"none", "odd", "even", "mark", "space"});
+    // Choice texts come from Localize.
+    CBDataBits = Chooser("CBDataBits", QStringList(2, QString()));
+    CBStopBits = Chooser("CBStopBits", QStringList(2, QString()));
+    CBParity = Chooser("CBParity", QStringList(5, QString()));
     SEReadTimeout = Milliseconds("SEReadTimeout", 10, 10000, 10);
     SEInterByteTimeout = Milliseconds("SEInterByteTimeout", 1, KMaxInterByteTimeout, 1);
 
@@ -226,4 +228,8 @@ void TComConfigForm::Localize(const TLanguageTexts& Texts) {
     BUDefaults->setText(Texts.Text("defaults"));
     BUOk->setText(Texts.Text("ok"));
     BUCancel->setText(Texts.Text("cancel"));
+    SetChoiceTexts(CBDataBits, {Texts.Text("databits7"), Texts.Text("databits8")});
+    SetChoiceTexts(CBStopBits, {Texts.Text("stopbits1"), Texts.Text("stopbits2")});
+    SetChoiceTexts(CBParity, {Texts.Text("parity_none"), Texts.Text("parity_odd"), Texts.Text("parity_even"),
+                              Texts.Text("parity_mark"), Texts.Text("parity_space")});
 }

@@ -104,6 +104,7 @@ TEST_P(Localized, WindowShowsTheLanguagesTexts) {
     EXPECT_EQ(Find<TComConfigForm>("ComConfigForm")->windowTitle(), language.ComDriverTexts.Text("caption"));
     EXPECT_EQ(LabelOf("CBBaudRate"), language.ComDriverTexts.Text("baudrate"));
     EXPECT_EQ(LabelOf("SEReadTimeout"), language.ComDriverTexts.Text("readtimeout"));
+    EXPECT_EQ(Find<QComboBox>("CBParity")->itemText(1), language.ComDriverTexts.Text("parity_odd"));
     // The runtime and the protocol plug-in took their documents: their own texts are now the file's.
     for (const auto& [document, current] :
          {std::pair{language.RuntimeLocalization, form.Session().RuntimeLocalization()},

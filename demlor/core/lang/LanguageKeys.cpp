@@ -277,6 +277,15 @@ constexpr TLanguageKey kComDriverKeys[] = {
     {"defaults", "Set &defaults", G::Messages},
     {"ok", "&OK", G::Messages},
     {"cancel", "Cancel", G::Messages},
+    {"databits7", "7 bits", G::Messages},
+    {"databits8", "8 bits", G::Messages},
+    {"stopbits1", "1 bit", G::Messages},
+    {"stopbits2", "2 bits", G::Messages},
+    {"parity_none", "none", G::Messages},
+    {"parity_odd", "odd", G::Messages},
+    {"parity_even", "even", G::Messages},
+    {"parity_mark", "mark", G::Messages},
+    {"parity_space", "space", G::Messages},
 };
 
 QString FromView(std::string_view AText) {
