@@ -28,6 +28,8 @@ public:
     virtual void RecordRanges(std::vector<TByteRange>& ARanges) const = 0;
     // Item addresses count in units of this many bytes.
     virtual int32_t BytesPerAddress() const = 0;
+    // All segments, with or without a record.
+    virtual int SegmentCount() const = 0;
 
 protected:
     ~TReadSamples() = default;

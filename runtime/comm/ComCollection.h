@@ -84,6 +84,7 @@ public:
     // Some segment holds a record (read since the last flush); without one every DataGet fails.
     bool HasRecords() const;
     void RecordRanges(std::vector<TByteRange>& ARanges) const override;
+    int SegmentCount() const override { return Count(); }
     // Makes ASnapshot hold this collection's segments and records (its buffers reused),
     // then flushes the records here.
     void TakeRecords(TComCollection& ASnapshot);

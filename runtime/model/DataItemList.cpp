@@ -166,12 +166,16 @@ void TDataItemList::Distribute(const TReadSamples& ASamples) {
     // Nothing read since the last flush: no item could take anything, skip the walk.
     if (ranges.empty())
         return;
-    std::vector<uint8_t> inside;
-    if (FIndexedGeneration != FRangeGeneration ||
-        !MarkItemsInside(ranges, ASamples.BytesPerAddress(), inside)) {
-        IndexRanges();
-        MarkItemsInside(ranges, ASamples.BytesPerAddress(), inside);
+    // Every segment was read: any item may take something, and the plain walk is the cheapest.
+    if (ranges.size() == static_cast<size_t>(ASamples.SegmentCount())) {
+        for (int32_t i = 0; i < Count(); ++i)
+            Items(i)->Distribute(ASamples);
+        return;
     }
+    if (FIndexedGeneration != FRangeGeneration)
+        IndexRanges();
+    std::vector<uint8_t> inside;
+    MarkItemsInside(ranges, ASamples.BytesPerAddress(), inside);
     const uint64_t generation = FRangeGeneration;
     for (int32_t i = 0; i < Count(); ++i)
         // Once a handler has changed items, the marks no longer hold: the rest is walked in full.
@@ -186,14 +190,14 @@ void TDataItemList::IndexRanges() {
         const TDataItem* item = Items(i);
         // The same range the item asks the samples for.
         FRangeIndex.push_back({item->Address().Value + static_cast<uint32_t>(item->AddressOffset()),
-                               std::max(item->ValueSize(), 0), i, item});
+                               std::max(item->ValueSize(), 0), i});
     }
     std::stable_sort(FRangeIndex.begin(), FRangeIndex.end(),
                      [](const TRangeEntry& a, const TRangeEntry& b) { return a.Address < b.Address; });
     FIndexedGeneration = FRangeGeneration;
 }
 
-bool TDataItemList::MarkItemsInside(const std::vector<TByteRange>& ARanges, int32_t ABytesPerAddress,
+void TDataItemList::MarkItemsInside(const std::vector<TByteRange>& ARanges, int32_t ABytesPerAddress,
                                     std::vector<uint8_t>& AInside) const {
     AInside.assign(static_cast<size_t>(Count()), 0);
     const auto start = [ABytesPerAddress](const TRangeEntry& AEntry) {
@@ -205,14 +209,11 @@ bool TDataItemList::MarkItemsInside(const std::vector<TByteRange>& ARanges, int3
                                  [&](const TRangeEntry& AEntry) { return start(AEntry) < range.Start; });
         // An item of no bytes at the segment's very end lies inside it too.
         for (; entry != FRangeIndex.end() && start(*entry) <= range.End; ++entry) {
-            if (start(*entry) + entry->Size > range.End)
-                continue;
-            if (entry->Position >= Count() || Items(entry->Position) != entry->Item)
-                return false;
-            AInside[static_cast<size_t>(entry->Position)] = 1;
+            const auto position = static_cast<size_t>(entry->Position);
+            if (start(*entry) + entry->Size <= range.End && position < AInside.size())
+                AInside[position] = 1;
         }
     }
-    return true;
 }
 
 void TDataItemList::UpdateCollection() {

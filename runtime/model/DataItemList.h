@@ -117,12 +117,10 @@ private:
         uint32_t Address;
         int32_t Size;
         int32_t Position;
-        const TDataItem* Item;
     };
     void IndexRanges();
-    // Marks the positions of the items whose range lies inside one of ARanges; false when the
-    // index no longer matches the list.
-    bool MarkItemsInside(const std::vector<TByteRange>& ARanges, int32_t ABytesPerAddress,
+    // Marks the positions of the items whose range lies inside one of ARanges.
+    void MarkItemsInside(const std::vector<TByteRange>& ARanges, int32_t ABytesPerAddress,
                          std::vector<uint8_t>& AInside) const;
     void ApplyUndoStep(const TUndoItem& AItem, bool ARedo);
     void ClearRedo();

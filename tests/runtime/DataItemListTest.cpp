@@ -337,6 +337,12 @@ TEST(DataItemList, DistributeMatchesAWalkOverEveryItem) {
          },
          nullptr},
         {"handler moves a later item into the segment read", [](TSpreadFixture&) {}, moveLater},
+        {"every segment read",
+         [](TSpreadFixture& f) {
+             f.Read(0, 0x33);
+             f.Read(2, 0x44);
+         },
+         moveLater},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
