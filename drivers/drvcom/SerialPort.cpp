@@ -331,12 +331,13 @@ bool TSerialPort::Receive(size_t AWanted, std::vector<uint8_t>& AData, std::stri
 void TSerialPort::AwaitLineTime(size_t AMissing) const {
     // The missing bytes cannot come faster than the line carries them: most of their line time
     // is slept at once instead of waking for every byte that arrives. The last part (an eighth,
-    // at least 2 ms) is left to the wake-ups on arrival, so a late wake-up never holds a reply
-    // back; and at most half the inter-byte allowance, so a reply that stops is noticed on time.
+    // at least 2 ms) is left to the wake-ups on arrival, so the end of a reply is seen when it
+    // comes; and at most half the inter-byte allowance, so a reply that stops is noticed on time.
     using std::chrono::microseconds;
     const auto lineTime = FByteTime * static_cast<int64_t>(std::min<size_t>(AMissing, 1'000'000));
     const auto sleep = lineTime - std::max<microseconds>(lineTime / 8, std::chrono::milliseconds(2));
-    if (sleep.count() > 0)
+    // A shorter sleep would save a wake-up or two at most.
+    if (sleep >= std::chrono::milliseconds(5))
         std::this_thread::sleep_for(std::min<microseconds>(sleep, FGapAllowance / 2));
 }
 
