@@ -124,7 +124,7 @@ QString TConnectionSession::MissingPlugin() const {
     };
     for (const auto& [index, message] : plugins)
         if (index < 0)
-            return FTexts.Text(message.first).replace(QLatin1String("%s"), FProgramFolder + message.second);
+            return FormatLanguageText(FTexts.Text(message.first), FProgramFolder + message.second);
     return {};
 }
 
@@ -317,12 +317,12 @@ bool TConnectionSession::StartFirmwareDownload(const QString& FileName, QString*
         return false;
     };
     if (!Connected())
-        return refuse(QStringLiteral("The unit is not connected."));
+        return refuse(FTexts.Text("err_notconnected"));
     if (FDownloading || FLink.Download)
-        return refuse(QStringLiteral("A firmware download is already running."));
+        return refuse(FTexts.Text("err_downloadrunning"));
     const QFileInfo file(FileName);
     if (!file.isFile() || !file.isReadable())
-        return refuse(QStringLiteral("The firmware file %1 cannot be read.").arg(FileName));
+        return refuse(FormatLanguageText(FTexts.Text("err_firmwarefile"), FileName));
     FDownloadErrors.clear();
     FProject->CmdDownload(file.absoluteFilePath().toStdString());
     FDownloading = true;

@@ -441,8 +441,7 @@ bool TMainForm::Save(const QString& FileName) {
     Collect();
     QString error;
     if (!SaveConfigFile(FSession.Map(), FileName, &error)) {
-        ShowMessage(this, TMsgIcon::Stop,
-                    QStringLiteral("Cannot write the file %1: %2").arg(FileName, error));
+        ShowMessage(this, TMsgIcon::Stop, FormatLanguageText(FTexts.Text("err_filewrite"), FileName, error));
         return false;
     }
     ShowMessage(this, TMsgIcon::Information, FTexts.Text("inf_savedata"));

@@ -1,5 +1,7 @@
 #include "LanguageKeys.h"
 
+#include "FormatText.h"
+
 #include <algorithm>
 
 namespace {
@@ -249,6 +251,11 @@ constexpr TLanguageKey kKeys[] = {
     {"err_priorities6", "how phases are distributed over active outputs.", G::Messages},
     {"err_stat_export", "Cannot create or save file with statistics.", G::Messages},
     {"err_nomactableindex", "No table position entered, cannot add new MAC.", G::Messages},
+    {"err_notconnected", "The unit is not connected.", G::Messages},
+    {"err_downloadrunning", "A firmware download is already running.", G::Messages},
+    {"err_firmwarefile", "The firmware file %s cannot be read.", G::Messages},
+    {"err_statbusy", "The unit is busy: the statistics were not erased.", G::Messages},
+    {"err_filewrite", "Cannot write the file %s: %s", G::Messages},
     {"inf_loaddata", "Configuration file has been loaded.", G::Messages},
     {"inf_savedata", "Configuration file has been saved.", G::Messages},
     {"inf_configwrite", "Configuration has been written.", G::Messages},
@@ -395,6 +402,12 @@ QString PrioritiesMessage(const TLanguageTexts& ATexts) {
 QString IncompatibleFirmwareMessage(const TLanguageTexts& ATexts) {
     return TextsOf(ATexts, {"err_incompatiblefirmware1", "err_incompatiblefirmware2"})
         .join(QLatin1Char('\n'));
+}
+
+QString FormatLanguageText(const QString& AFormat, const QString& AFirst, const QString& ASecond) {
+    const std::string format = AFormat.toStdString(), first = AFirst.toStdString(),
+                      second = ASecond.toStdString();
+    return QString::fromStdString(FormatText(format, {first, second}));
 }
 
 QString FileDialogFilter(const QString& AText) {

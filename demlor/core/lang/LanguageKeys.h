@@ -88,6 +88,8 @@ QStringList PulseSourceChoices(const TLanguageTexts& ATexts);
 QString PrioritiesMessage(const TLanguageTexts& ATexts);
 // The incompatible-firmware message: its two lines joined by a line break.
 QString IncompatibleFirmwareMessage(const TLanguageTexts& ATexts);
+// A text of the language with its "%s" placeholders filled in order (never as a printf format).
+QString FormatLanguageText(const QString& AFormat, const QString& AFirst, const QString& ASecond = QString());
 // A filter text of the language file ("Description|*.ext") as a file dialog takes it:
 // "Description (*.ext)"; the pattern is not repeated when the description shows it already.
 QString FileDialogFilter(const QString& AText);

@@ -456,8 +456,7 @@ void TStatFrame::AskErase() {
         TMsgAnswer::Yes)
         return;
     if (!FContext->Session.WriteNow(FItems.Reset, 1))
-        ShowMessage(this, TMsgIcon::Stop,
-                    QStringLiteral("The unit is busy: the statistics were not erased."));
+        ShowMessage(this, TMsgIcon::Stop, FTexts.Text("err_statbusy"));
 }
 
 // ---- export -----------------------------------------------------------------------------
