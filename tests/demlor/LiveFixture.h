@@ -52,7 +52,7 @@ protected:
         const QString port = StartSim(SimOptions);
         TMainForm& form = Start({QStringLiteral("--port"), port});
         EXPECT_TRUE(form.IsLoaded());
-        EXPECT_TRUE(WaitFor([&] { return Action("ACConnect")->isEnabled(); }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return Action("ACConnect")->isEnabled(); }));
         Action("ACConnect")->trigger();
         return form;
     }

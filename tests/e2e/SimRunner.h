@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real unit simulator for kernel and end-to-end tests: starts ferrino-sim
 // with the given options, reads the pseudo-terminal path it prints, and ends it.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,21 +21,22 @@ public:
 #endif
     // ABinDir: the folder of the built ferrino-sim.
     TSimRunner(std::vector<std::string> AOptions, const std::string& ABinDir) {
+        // Close-on-exec: a simulator started later must not hold this one's pipe open.
         int pipeFds[2];
-        if (pipe(pipeFds) != 0)
+        if (pipe2(pipeFds, O_CLOEXEC) != 0)
             throw std::runtime_error("no pipe");
         const std::string program = ABinDir + "/ferrino-sim";
         std::vector<std::string> args{program};
         args.insert(args.end(), AOptions.begin(), AOptions.end());
+        // Built before the fork: the child of a process with threads may only make
+        // async-signal-safe calls (an allocation can wait forever on a lock another thread held).
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         FPid = fork();
         if (FPid == 0) {
             dup2(pipeFds[1], STDOUT_FILENO);
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
             execv(program.c_str(), argv.data());
             _exit(127);
         }

@@ -30,6 +30,24 @@ inline TFerrinoResult RunFerrino(const TFerrinoRun& Run) {
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         return {};
     const std::string program = std::string(PX_BIN_DIR) + "/ferrino";
+    // Arguments and environment are built before the fork: the child of a process with threads
+    // may only make async-signal-safe calls.
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : Run.Args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (!Run.Env.contains(entry.substr(0, entry.find('='))))
+            environment.push_back(entry);
+    }
+    for (const auto& [name, value] : Run.Env)
+        environment.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -37,13 +55,7 @@ inline TFerrinoResult RunFerrino(const TFerrinoRun& Run) {
         dup2(err[1], STDERR_FILENO);
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, STDIN_FILENO);
-        for (const auto& [name, value] : Run.Env)
-            setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : Run.Args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
