@@ -35,7 +35,7 @@ TEST_F(ConfigFile, EveryIdentifiedItemRoundTrips) {
     TMainForm& form = Start();
     ASSERT_TRUE(form.IsLoaded());
     FillItems(*form.DeviceMap());
-    Pump(50); // the controls follow the items
+    Settle(); // the controls follow the items
     const QString first = FHome.path() + "/first.dmr";
     const QString second = FHome.path() + "/second.dmr";
     ASSERT_TRUE(form.Save(first));
@@ -48,10 +48,10 @@ TEST_F(ConfigFile, EveryIdentifiedItemRoundTrips) {
     EXPECT_TRUE(saved.contains("&amp;&lt;x&gt;"));
 
     form.SetDefaults();
-    Pump(50);
+    Settle();
     ASSERT_TRUE(form.Load(first));
     EXPECT_TRUE(Shown(QStringLiteral("Configuration file has been loaded.")));
-    Pump(50);
+    Settle();
     ASSERT_TRUE(form.Save(second));
     EXPECT_EQ(ReadFile(second), saved);
 }
@@ -67,7 +67,7 @@ TEST_F(ConfigFile, MixedCaseNamesAreFoundAndUnknownOnesIgnored) {
     EXPECT_EQ(map.FDItemPowerOffset->ValueAsInt(), -125);
     EXPECT_EQ(ItemToText(*map.OutputItem("Name", 0)), QStringLiteral("ABCDEFGH"));
     EXPECT_EQ(map.FDItemPhaseCheck->ValuesAsInt(2), 3);
-    Pump(50);
+    Settle();
     EXPECT_EQ(Find<QLineEdit>("EDPowerOffset")->text().remove(' '), QStringLiteral("-1.25kW"));
 }
 
@@ -124,7 +124,7 @@ TEST_F(ConfigFile, DefaultsAndCollect) {
     ASSERT_TRUE(form.IsLoaded());
     TDeviceMap& map = *form.DeviceMap();
     form.SetDefaults();
-    Pump(50);
+    Settle();
     EXPECT_EQ(map.FDItemPowerOffset->ValueAsInt(), -10);
     EXPECT_EQ(map.FDItemTimeZone->ValueAsInt(), 13);
     EXPECT_EQ(map.OutputItem("Func", 3)->ValueAsInt(), 1);
@@ -142,7 +142,7 @@ TEST_F(ConfigFile, DefaultsAndCollect) {
     EXPECT_EQ(ItemToText(*map.FDItemDesc), QStringLiteral("Garage"));
 
     map.FDItemTimeZone->SetValue(30);
-    Pump(50);
+    Settle();
     EXPECT_EQ(Find<QComboBox>("CoBTimeZone")->currentIndex(), -1);
 }
 

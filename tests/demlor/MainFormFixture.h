@@ -53,6 +53,14 @@ protected:
         return *FForm;
     }
     // Lets the runtime deliver its events for a while.
+    // One turn of the window's cycle without waiting for its timers: the runtime delivers what
+    // is pending, then the idle pass shows it.
+    void Settle() {
+        QApplication::processEvents();
+        FForm->Session().Tick();
+        FForm->IdlePass();
+        QApplication::processEvents();
+    }
     void Pump(int Milliseconds = 100) {
         QElapsedTimer timer;
         timer.start();

@@ -133,7 +133,7 @@ TEST_F(StartUp, InputCheckPhaseShowsEveryPhase) {
     const std::pair<int, const char*> cases[] = {{0, "L1"}, {1, "L2"}, {2, "L3"}, {9, "L3"}};
     for (const auto& [value, text] : cases) {
         form.DeviceMap()->FDItemPhaseSel->SetValue(value);
-        Pump(30);
+        Settle();
         EXPECT_EQ(chooser->currentText(), QLatin1String(text)) << value;
     }
 }
@@ -146,7 +146,7 @@ TEST_F(StartUp, WindowFitsA1280By720Screen) {
     EXPECT_LE(minimum.width(), 1280);
     EXPECT_LE(minimum.height(), 720 - 40);
     form.resize(1280, 680);
-    Pump(20);
+    Settle();
     EXPECT_LE(form.width(), 1280);
     EXPECT_LE(form.height(), 680);
 }

@@ -29,7 +29,7 @@ protected:
         TPXDataItem* item = Map().ByIdent(Ident);
         ASSERT_NE(item, nullptr) << Ident.toStdString();
         item->SetValue(Raw);
-        Pump(30);
+        Settle();
     }
     static QStringList Choices(const QComboBox* Chooser) {
         QStringList choices;
@@ -270,7 +270,7 @@ TEST_F(OutputFrames, StateFrameShowsPowerEnergyAndLamps) {
 // Texts from the unit are shown as they are: never markup, never a format.
 TEST_F(OutputFrames, UnitTextsArePlain) {
     TextToItem(*Map().OutputItem("Name", 0), QStringLiteral("<b>%1%s"));
-    Pump(30);
+    Settle();
     auto* caption = In<QLabel>(QStringLiteral("FrmOutStat0"), "LBStat");
     EXPECT_EQ(caption->text(), QStringLiteral("SSR 1 (<b>%1%s)"));
     EXPECT_EQ(caption->textFormat(), Qt::PlainText);
@@ -278,7 +278,7 @@ TEST_F(OutputFrames, UnitTextsArePlain) {
     EXPECT_EQ(statistics->text(), QStringLiteral("<b>%1%s"));
     EXPECT_EQ(statistics->textFormat(), Qt::PlainText);
     TextToItem(*Map().OutputItem("Name", 0), QString());
-    Pump(30);
+    Settle();
     EXPECT_EQ(caption->text(), QStringLiteral("SSR 1"));
 
     // A typed label is cut to eight characters of the unit's code page in the field itself.
@@ -333,7 +333,7 @@ protected:
                 ->SetMAC({1, 2, 3, 4, 5, 6, 7, static_cast<uint8_t>(r)});
     }
     QMap<QString, QString> Snapshot() {
-        Pump(50);
+        Settle();
         QMap<QString, QString> controls;
         for (auto* frame : FForm->findChildren<TFrame*>()) {
             const QString prefix = frame->objectName() + '/';

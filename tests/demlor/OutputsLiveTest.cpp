@@ -62,7 +62,7 @@ TEST_F(OutputsLive, AnnouncedStationIsAddedWithTheNextWrite) {
     // A second announcement while the dialog is open shows no second dialog.
     auto* page = FForm->findChild<TOutputsPage*>();
     emit FForm->Session().NewStationAnnounced();
-    Pump(50);
+    Settle();
     EXPECT_EQ(FForm->findChildren<QDialog*>(QStringLiteral("AddMACForm")).size(), 1);
     EXPECT_TRUE(page->AddStationOpen());
 
