@@ -75,6 +75,21 @@ template <typename T, typename V> void Put(T* AOut, V AValue) {
     *AOut = static_cast<T>(AValue);
 }
 
+// Field of the record a facade refers to (ARecord gives it, or null), or the empty value when
+// the facade refers to nothing.
+template <typename T, typename V, typename R, typename F>
+TPXResult GetRecordField(uint64_t AHandle, V* AValue, R ARecord, F AField,
+                         TExportSite ASite = __builtin_FUNCTION()) noexcept {
+    return WithFacade<T>(
+        AHandle,
+        [&](T& AFacade) {
+            const auto* record = ARecord(AFacade);
+            Put(AValue, record ? AField(*record) : V{});
+            return true;
+        },
+        ASite);
+}
+
 // Registers a new facade made by AMake and writes its handle.
 template <typename F>
 TPXResult Construct(uint64_t* AHandle, F&& AMake, TExportSite ASite = __builtin_FUNCTION()) noexcept {

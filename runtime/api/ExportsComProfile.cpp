@@ -3,18 +3,11 @@
 #include "settings/ComProfile.h"
 
 namespace {
-// Field of the profile, or the empty value when the facade refers to nothing.
 template <typename V, typename F>
 TPXResult GetField(IPXComProfile AHandle, V* AValue, F AField,
                    TExportSite ASite = __builtin_FUNCTION()) noexcept {
-    return WithFacade<TPXComProfile>(
-        AHandle,
-        [&](TPXComProfile& AFacade) {
-            const TComProfile* profile = AFacade.ComProfile();
-            Put(AValue, profile ? AField(*profile) : V{});
-            return true;
-        },
-        ASite);
+    return GetRecordField<TPXComProfile>(
+        AHandle, AValue, [](TPXComProfile& AFacade) { return AFacade.ComProfile(); }, AField, ASite);
 }
 
 // Without a profile a setter does nothing.

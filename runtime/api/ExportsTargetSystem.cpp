@@ -2,18 +2,11 @@
 #include "TextTransfer.h"
 
 namespace {
-// Field of the record, or the empty value when the facade refers to nothing.
 template <typename V, typename F>
 TPXResult GetField(IPXTargetSystem AHandle, V* AValue, F AField,
                    TExportSite ASite = __builtin_FUNCTION()) noexcept {
-    return WithFacade<TPXTargetSystem>(
-        AHandle,
-        [&](TPXTargetSystem& AFacade) {
-            const TTargetSystem* target = AFacade.TargetSystem();
-            Put(AValue, target ? AField(*target) : V{});
-            return true;
-        },
-        ASite);
+    return GetRecordField<TPXTargetSystem>(
+        AHandle, AValue, [](TPXTargetSystem& AFacade) { return AFacade.TargetSystem(); }, AField, ASite);
 }
 
 template <typename F>
