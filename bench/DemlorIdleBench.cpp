@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -68,7 +69,25 @@ struct TWindow {
     QAction* Action(const char* Name) { return Form->findChild<QAction*>(QString::fromLatin1(Name)); }
 };
 
+// The machine's own price of a 10 ms tick: a thread that does nothing but sleep 10 ms at a
+// time, on this machine at this moment (a virtual machine's wake-ups cost several times a
+// real one's, and vary with its host's load).
+double ReferenceTickShare() {
+    double share = 0;
+    std::thread([&share] {
+        const double start = CpuSeconds(RUSAGE_THREAD);
+        QElapsedTimer wall;
+        wall.start();
+        for (int i = 0; i < 300; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        share = 100.0 * (CpuSeconds(RUSAGE_THREAD) - start) / (static_cast<double>(wall.elapsed()) / 1000.0);
+    }).join();
+    return share;
+}
+
 void Measure(benchmark::State& State) {
+    // Measured first: the window's loop does not turn meanwhile, the settle follows.
+    const double reference = ReferenceTickShare();
     RunFor(kSettleMs);
     for (auto _ : State) {
         const double process = CpuSeconds(), window = CpuSeconds(RUSAGE_THREAD);
@@ -79,6 +98,7 @@ void Measure(benchmark::State& State) {
         State.SetIterationTime(seconds);
         State.counters["cpu_%_of_a_core"] = 100.0 * (CpuSeconds() - process) / seconds;
         State.counters["window_thread_%"] = 100.0 * (CpuSeconds(RUSAGE_THREAD) - window) / seconds;
+        State.counters["bare_10ms_tick_%"] = reference;
     }
 }
 
@@ -102,7 +122,13 @@ void MeasureConnected(benchmark::State& State, const char* Page) {
     // Connect is offered once the session has seen its link.
     RunUntil([&] { return window.Action("ACConnect")->isEnabled(); }, 10000);
     window.Action("ACConnect")->trigger();
-    if (!RunUntil([&] { return window.Action("ACRead")->isEnabled(); }, 30000)) {
+    // The read of the whole map after connecting takes a few seconds at this line speed; the
+    // measurement starts once every item has arrived.
+    if (!RunUntil(
+            [&] {
+                return window.Action("ACRead")->isEnabled() && window.Form->Session().Link().DataReceived;
+            },
+            60000)) {
         State.SkipWithError("no connection to ferrino-sim");
         return;
     }

@@ -329,16 +329,17 @@ bool TSerialPort::Receive(size_t AWanted, std::vector<uint8_t>& AData, std::stri
 }
 
 void TSerialPort::AwaitLineTime(size_t AMissing) const {
-    // The missing bytes cannot come faster than the line carries them: most of their line time
-    // is slept at once instead of waking for every byte that arrives. The last part (an eighth,
-    // at least 2 ms) is left to the wake-ups on arrival, so the end of a reply is seen when it
-    // comes; and at most half the inter-byte allowance, so a reply that stops is noticed on time.
+    // The missing bytes cannot come faster than the line carries them: their line time is slept
+    // at once instead of waking for every piece that arrives (each wake-up costs more than the
+    // read it does). A thirty-second is left to the wake-ups on arrival for a line a little
+    // faster than its nominal speed. At most the inter-byte allowance: the wait after the sleep
+    // counts from the last byte read, so a reply that stops is noticed as early as without it.
     using std::chrono::microseconds;
     const auto lineTime = FByteTime * static_cast<int64_t>(std::min<size_t>(AMissing, 1'000'000));
-    const auto sleep = lineTime - std::max<microseconds>(lineTime / 8, std::chrono::milliseconds(2));
-    // A shorter sleep would save a wake-up or two at most.
-    if (sleep >= std::chrono::milliseconds(5))
-        std::this_thread::sleep_for(std::min<microseconds>(sleep, FGapAllowance / 2));
+    const auto sleep = std::min<microseconds>(lineTime - lineTime / 32, FGapAllowance);
+    // Shorter than a millisecond: the poll's own granularity, nothing to save.
+    if (sleep >= std::chrono::milliseconds(1))
+        std::this_thread::sleep_for(sleep);
 }
 
 bool TSerialPort::ReceivePending(std::vector<uint8_t>& AData, std::string& AError) {

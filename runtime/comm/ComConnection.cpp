@@ -19,7 +19,7 @@ bool TComThread::DoConnect(int32_t ASystemID, bool AExplicit) {
             if (!opened)
                 opened = OpenProtocolInstance();
             if (opened) {
-                const TComProfileValues profile = ProfileOf(0);
+                const TComProfileValues profile = ProfileValuesOf(0);
                 FProtocol->PropLoad(Handle(), profile.ProtocolPropString);
                 FProtocol->DriverPropLoad(Handle(), profile.DriverPropString);
                 result = FProtocol->Connect(Handle());
@@ -170,7 +170,7 @@ void TComThread::BindDriver(const std::shared_ptr<TPluginDriver>& ADriver) {
         return;
     if (ADriver) {
         FProtocol->SetDriver(Handle(), ADriver->Path());
-        FProtocol->DriverPropLoad(Handle(), ProfileOf(0).DriverPropString);
+        FProtocol->DriverPropLoad(Handle(), ProfileValuesOf(0).DriverPropString);
     } else {
         FProtocol->SetDriver(Handle(), std::string());
     }
@@ -187,7 +187,7 @@ void TComThread::CloseProtocol() {
 
 void TComThread::CheckReconnect() {
     for (const int32_t id : FTargets.SystemIDs()) {
-        const TComProfileValues profile = ProfileOf(id);
+        const TComProfileNumbers profile = ProfileOf(id);
         if (profile.ReconnectCount < 1)
             continue;
         const bool due = FTargets.With(id, [](TTargetSystem& t) {
@@ -223,7 +223,7 @@ bool TComThread::QueryTargetInfo(int32_t ASystemID, bool AClearOnFailure, int32_
     FTargets.With(ASystemID, [](TTargetSystem&) { return 0; }); // make sure the record exists
     if (!FProtocol)
         return ClearTargetInfoOnFailure(ASystemID, false, AClearOnFailure);
-    const TComProfileValues profile = ProfileOf(ASystemID);
+    const TComProfileValues profile = ProfileValuesOf(ASystemID);
     if (!profile.ReadTargetInfo)
         return true;
     TBytes block;

@@ -110,7 +110,7 @@ bool TComThread::DownloadWithCodec(int32_t ASystem, const TDataPathParams& APara
         return false;
     }
     AppendExtraData(segments, AParams.Data(), ACodec.PropGet(AHandle, cpMaxSegmentSize));
-    const TComProfileValues profile = ProfileOf(ASystem);
+    const TComProfileNumbers profile = ProfileOf(ASystem);
     if (profile.SortAppSegments)
         std::stable_sort(segments.begin(), segments.end(), [](const TAppSegment& a, const TAppSegment& b) {
             return static_cast<int32_t>(a.Address) < static_cast<int32_t>(b.Address);

@@ -18,12 +18,10 @@ std::shared_ptr<TPlugin> FindPlugin(const TPluginList* AList, const std::string&
     return nullptr;
 }
 
-TComProfileValues ValuesOf(const TComProfile& AProfile, bool AFound) {
-    TComProfileValues v;
+void NumbersOf(const TComProfile& AProfile, bool AFound, TComProfileNumbers& v) {
     v.Found = AFound;
     v.AutoSwitchMode = AProfile.AutoSwitchMode();
     v.DataFillIn = AProfile.DataFillIn();
-    v.ExpectedTargetName = AProfile.ExpectedTargetName();
     v.LogCommunication = AProfile.LogCommunication();
     v.MaxCollectionSize = AProfile.MaxCollectionSize();
     v.ReadRetryCount = AProfile.ReadRetryCount();
@@ -33,6 +31,12 @@ TComProfileValues ValuesOf(const TComProfile& AProfile, bool AFound) {
     v.SortAppSegments = AProfile.SortAppSegments();
     v.TargetMode = AProfile.TargetMode();
     v.WriteRetryCount = AProfile.WriteRetryCount();
+}
+
+TComProfileValues ValuesOf(const TComProfile& AProfile, bool AFound) {
+    TComProfileValues v;
+    NumbersOf(AProfile, AFound, v);
+    v.ExpectedTargetName = AProfile.ExpectedTargetName();
     if (const TPluginConfig* c = AProfile.ProtocolConfigs().Selected()) {
         v.ProtocolID = c->ID();
         v.ProtocolPropString = c->Config();
@@ -55,6 +59,16 @@ TComProfileValues TComProfileStore::Values(int32_t ASystemID) const {
     if (const TComProfile* active = FProfiles->ActiveProfile(ASystemID))
         return ValuesOf(*active, true);
     return ValuesOf(*FDefault, false);
+}
+
+TComProfileNumbers TComProfileStore::Numbers(int32_t ASystemID) const {
+    std::lock_guard lock(FSync);
+    TComProfileNumbers v;
+    if (const TComProfile* active = FProfiles->ActiveProfile(ASystemID))
+        NumbersOf(*active, true, v);
+    else
+        NumbersOf(*FDefault, false, v);
+    return v;
 }
 
 void TComProfileStore::SetPluginLists(TPluginList* AProtocols, TPluginList* ADrivers,

@@ -17,12 +17,12 @@ class TComProfiles;
 class TPlugin;
 class TPluginList;
 
-// The settings of one system's communication profile that the thread works with.
-struct TComProfileValues {
+// The numbers and switches of one system's communication profile: what the thread asks for on
+// every exchange and the host on every tick, so they are copied without the texts.
+struct TComProfileNumbers {
     bool Found = false; // an active profile exists (else these are the defaults)
     bool AutoSwitchMode = false;
     int32_t DataFillIn = 3;
-    std::string ExpectedTargetName;
     bool LogCommunication = false;
     int32_t MaxCollectionSize = 512;
     int32_t ReadRetryCount = 5;
@@ -32,6 +32,11 @@ struct TComProfileValues {
     bool SortAppSegments = true;
     TTargetMode TargetMode = tmApplication;
     int32_t WriteRetryCount = 5;
+};
+
+// All settings of one system's communication profile that the thread works with.
+struct TComProfileValues : TComProfileNumbers {
+    std::string ExpectedTargetName;
     std::string ProtocolID, ProtocolPropString;
     std::string DriverID, DriverPropString;
 };
@@ -48,6 +53,7 @@ public:
 
     // The active profile's values of the system, else the default profile's.
     TComProfileValues Values(int32_t ASystemID) const;
+    TComProfileNumbers Numbers(int32_t ASystemID) const;
     void SetPluginLists(TPluginList* AProtocols, TPluginList* ADrivers, TPluginList* AAppCodecs);
     // Replaces the system's profiles by those of AProfiles, without change reports.
     void Load(int32_t ASystemID, const TComProfiles& AProfiles);

@@ -116,7 +116,10 @@ public:
     void LoadComProfiles(int32_t ASystemID, const TComProfiles& AProfiles);
     void SaveComProfiles(int32_t ASystemID, TComProfiles& AProfiles) const;
     bool EqualComProfiles(int32_t ASystemID, const TComProfiles& AProfiles) const;
-    TComProfileValues ProfileOf(int32_t ASystemID) const;
+    // The profile's numbers and switches; with its texts (plug-ins and their settings, the
+    // expected name) from ProfileValuesOf.
+    TComProfileNumbers ProfileOf(int32_t ASystemID) const;
+    TComProfileValues ProfileValuesOf(int32_t ASystemID) const;
     void SaveTargetSystem(int32_t ASystemID, TTargetSystem& ADestSystem) const;
     void ClearDebugInfoBackup(int32_t ASystemID);
     TComConnectionStatus TargetStatus(int32_t ASystemID) const;

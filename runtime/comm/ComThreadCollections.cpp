@@ -5,7 +5,7 @@
 #include "ComThread.h"
 
 TComCollectionLimits TComThread::CollectionLimits(int32_t ASystemID) const {
-    const TComProfileValues profile = ProfileOf(ASystemID);
+    const TComProfileNumbers profile = ProfileOf(ASystemID);
     return {profile.DataFillIn, profile.MaxCollectionSize};
 }
 

@@ -4,7 +4,11 @@
 #include "PluginDriver.h"
 #include "plugins/PluginProtocol.h"
 
-TComProfileValues TComThread::ProfileOf(int32_t ASystemID) const {
+TComProfileNumbers TComThread::ProfileOf(int32_t ASystemID) const {
+    return FProfiles.Numbers(ASystemID);
+}
+
+TComProfileValues TComThread::ProfileValuesOf(int32_t ASystemID) const {
     return FProfiles.Values(ASystemID);
 }
 
@@ -26,11 +30,11 @@ bool TComThread::EqualComProfiles(int32_t ASystemID, const TComProfiles& AProfil
 }
 
 std::shared_ptr<TPluginProtocol> TComThread::Protocol() const {
-    return std::dynamic_pointer_cast<TPluginProtocol>(FProfiles.FindProtocol(ProfileOf(0).ProtocolID));
+    return std::dynamic_pointer_cast<TPluginProtocol>(FProfiles.FindProtocol(ProfileValuesOf(0).ProtocolID));
 }
 
 std::shared_ptr<TPluginDriver> TComThread::Driver() const {
-    return std::dynamic_pointer_cast<TPluginDriver>(FProfiles.FindDriver(ProfileOf(0).DriverID));
+    return std::dynamic_pointer_cast<TPluginDriver>(FProfiles.FindDriver(ProfileValuesOf(0).DriverID));
 }
 
 std::shared_ptr<TPlugin> TComThread::AppCodecOf(int32_t ASystemID) const {
@@ -38,16 +42,16 @@ std::shared_ptr<TPlugin> TComThread::AppCodecOf(int32_t ASystemID) const {
 }
 
 std::string TComThread::DriverID() const {
-    return ProfileOf(0).DriverID;
+    return ProfileValuesOf(0).DriverID;
 }
 std::string TComThread::DriverPropString() const {
-    return ProfileOf(0).DriverPropString;
+    return ProfileValuesOf(0).DriverPropString;
 }
 std::string TComThread::ProtocolID() const {
-    return ProfileOf(0).ProtocolID;
+    return ProfileValuesOf(0).ProtocolID;
 }
 std::string TComThread::ProtocolPropString() const {
-    return ProfileOf(0).ProtocolPropString;
+    return ProfileValuesOf(0).ProtocolPropString;
 }
 
 std::string TComThread::ProtocolDescription() const {

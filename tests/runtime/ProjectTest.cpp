@@ -151,7 +151,7 @@ TEST_F(ProjectTest, HostChangesOfTheProfileReachTheThread) {
     ASSERT_NE(project->CurrentProfile(), nullptr);
     project->CurrentProfile()->SetMaxCollectionSize(64);
     project->CurrentProfile()->SetDataFillIn(7);
-    const TComProfileValues values = project->ComThread()->ProfileOf(0);
+    const TComProfileValues values = project->ComThread()->ProfileValuesOf(0);
     EXPECT_TRUE(values.Found);
     EXPECT_EQ(values.MaxCollectionSize, 64);
     EXPECT_EQ(values.DataFillIn, 7);
