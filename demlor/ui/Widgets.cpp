@@ -21,6 +21,12 @@ QLineEdit* MakeField(const char* Name, bool ReadOnly) {
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(Name));
     field->setReadOnly(ReadOnly);
+    if (ReadOnly) {
+        // The unit's values change several times a second: a field that fills its own corners
+        // (with the colour behind it) repaints alone, without its panels and group box titles.
+        field->setBackgroundRole(QPalette::Window);
+        field->setAutoFillBackground(true);
+    }
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00 kWh")) + 12);
     return field;
