@@ -73,6 +73,7 @@ std::span<const uint8_t> TComCollectionItem::LastRecord() const {
 
 void TComCollectionItem::AddRecord() {
     ++FRecordCount;
+    FParent->NoteRecord();
     FTimeStamps.resize(static_cast<size_t>(FRecordCount));
     FData.resize(static_cast<size_t>(FDataSize) * static_cast<size_t>(FRecordCount));
 }
@@ -162,13 +163,17 @@ TComCollection::TComCollection(TComCollectionMode AMode, int32_t ASystemID,
 
 void TComCollection::Clear() {
     FItems.clear();
+    FRecordsPending = false;
     FReadIndex = 0;
     FClosed = false;
 }
 
 void TComCollection::Flush() {
+    if (!FRecordsPending)
+        return;
     for (auto& item : FItems)
         item->Flush();
+    FRecordsPending = false;
 }
 
 TComCollectionLimits TComCollection::Limits() const {
@@ -288,6 +293,12 @@ void TComCollection::RecordRanges(std::vector<TByteRange>& ARanges) const {
 }
 
 void TComCollection::TakeRecords(TComCollection& ASnapshot) {
+    // Nothing read since the last take (most of the host's ticks): the snapshot has only to
+    // hold no records, and its segments' layout does not matter without them.
+    if (!FRecordsPending) {
+        ASnapshot.Flush();
+        return;
+    }
     ASnapshot.FBytesPerAddress = FBytesPerAddress;
     ASnapshot.FItems.resize(FItems.size());
     for (size_t i = 0; i < FItems.size(); ++i) {
@@ -295,6 +306,7 @@ void TComCollection::TakeRecords(TComCollection& ASnapshot) {
             ASnapshot.FItems[i] = std::make_unique<TComCollectionItem>(&ASnapshot);
         ASnapshot.FItems[i]->Assign(*FItems[i]);
     }
+    ASnapshot.FRecordsPending = true;
     Flush();
 }
 

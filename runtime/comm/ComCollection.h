@@ -38,7 +38,7 @@ class TComCollection;
 // One segment: FRecordCount records of FDataSize bytes each, oldest first.
 class TComCollectionItem {
 public:
-    explicit TComCollectionItem(const TComCollection* AParent) : FParent(AParent) {}
+    explicit TComCollectionItem(TComCollection* AParent) : FParent(AParent) {}
 
     void Flush() { FRecordCount = 0; }
     void AddRecord();
@@ -66,7 +66,7 @@ private:
     int32_t FDataSize = 0;
     int32_t FRecordCount = 0;
     TTimeStamps FTimeStamps;
-    const TComCollection* FParent;
+    TComCollection* FParent;
 };
 
 class TComCollection final : public TReadSamples {
@@ -88,6 +88,8 @@ public:
     // Makes ASnapshot hold this collection's segments and records (its buffers reused),
     // then flushes the records here.
     void TakeRecords(TComCollection& ASnapshot);
+    // A segment took a record since the last flush.
+    void NoteRecord() { FRecordsPending = true; }
 
     int32_t BytesPerAddress() const override { return FBytesPerAddress; }
     void SetBytesPerAddress(int32_t AValue) { FBytesPerAddress = AValue < 1 ? 1 : AValue; }
@@ -107,6 +109,8 @@ private:
 
     int32_t FBytesPerAddress = 1;
     bool FClosed = false;
+    // False only while no segment holds a record: the host's tick then takes nothing.
+    bool FRecordsPending = false;
     std::string FID;
     std::vector<std::unique_ptr<TComCollectionItem>> FItems;
     TComCollectionMode FMode;
