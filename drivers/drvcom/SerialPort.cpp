@@ -19,6 +19,9 @@ using TClock = std::chrono::steady_clock;
 
 // Largest single pending read; the rest stays for the next call.
 constexpr size_t kMaxPendingRead = 65536;
+// A counted receive also takes up to this many bytes more that have already arrived: the rest
+// of the reply, which the protocol asks for next, without another look at the line.
+constexpr size_t kReadAhead = 512;
 
 int ElapsedMs(TClock::time_point ASince) {
     return static_cast<int>(
@@ -218,6 +221,7 @@ std::chrono::microseconds TSerialPort::QuietTime() const {
 
 void TSerialPort::Close() {
     FFd = -1;
+    FAhead.clear();
     FVanished = false;
     FSpPort.reset();
     FOwnFd.Reset();
@@ -251,14 +255,23 @@ int TSerialPort::Wait(short AEvents, int ATimeoutMs, std::string& AError) {
     }
 }
 
-bool TSerialPort::ReadAvailable(std::vector<uint8_t>& AData, size_t AMax, std::string& AError) {
+bool TSerialPort::ReadAvailable(std::vector<uint8_t>& AData, size_t AWanted, size_t AAhead, bool APolled,
+                                std::string& AError) {
     const size_t start = AData.size();
-    AData.resize(start + AMax);
-    const ssize_t n = ::read(FFd, AData.data() + start, AMax);
-    AData.resize(start + (n > 0 ? static_cast<size_t>(n) : 0));
+    AData.resize(start + AWanted + AAhead);
+    const ssize_t n = ::read(FFd, AData.data() + start, AWanted + AAhead);
+    const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
+    const size_t kept = std::min(got, AWanted);
+    // Bytes past the wanted ones wait for the next receive (the rest of the same reply).
+    FAhead.insert(FAhead.end(), AData.begin() + static_cast<std::ptrdiff_t>(start + kept),
+                  AData.begin() + static_cast<std::ptrdiff_t>(start + got));
+    AData.resize(start + kept);
     if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
         return true;
-    // End of file on a terminal: the other side is gone.
+    // Nothing to read without a poll saying so is just nothing yet (a terminal in raw mode
+    // reads 0 then); after one it is the end of file: the other side is gone.
+    if (n == 0 && !APolled)
+        return true;
     AError = Gone(n == 0 ? 0 : errno);
     return false;
 }
@@ -302,44 +315,62 @@ bool TSerialPort::Receive(size_t AWanted, std::vector<uint8_t>& AData, std::stri
         return false;
     }
     AData.reserve(AWanted);
+    TakeAhead(AData, AWanted);
     const auto start = TClock::now();
     auto lastByte = start;
+    // Bytes read ahead are the start of this part of the reply: the rest is on its way.
+    bool slept = !AData.empty() && AData.size() < AWanted && AwaitLineTime(AWanted - AData.size());
     // The wait wakes as bytes arrive. Between bytes the allowance covers the inter-byte
     // time-out, one character's line time, the adapter's latency and a loaded host.
     while (AData.size() < AWanted) {
-        const int timeout =
-            AData.empty() ? FConfig.ReadTimeoutMs - ElapsedMs(start) : RemainingMs(lastByte, FGapAllowance);
-        const int rc = Wait(POLLIN, timeout, AError);
-        if (rc < 0)
-            return false;
-        if (rc > 0) {
-            AError = "Serial port " + FConfig.Port + ": received " + std::to_string(AData.size()) + " of " +
-                     std::to_string(AWanted) + " bytes before the time-out";
-            return false;
+        // After sleeping through their line time the bytes are mostly in: read before waiting.
+        if (!slept) {
+            const int timeout = AData.empty() ? FConfig.ReadTimeoutMs - ElapsedMs(start)
+                                              : RemainingMs(lastByte, FGapAllowance);
+            const int rc = Wait(POLLIN, timeout, AError);
+            if (rc < 0)
+                return false;
+            if (rc > 0) {
+                AError = "Serial port " + FConfig.Port + ": received " + std::to_string(AData.size()) +
+                         " of " + std::to_string(AWanted) + " bytes before the time-out";
+                return false;
+            }
         }
         const size_t before = AData.size();
-        if (!ReadAvailable(AData, AWanted - before, AError))
+        if (!ReadAvailable(AData, AWanted - before, kReadAhead, !slept, AError))
             return false;
+        slept = false;
         if (AData.size() > before) {
             lastByte = TClock::now();
-            AwaitLineTime(AWanted - AData.size());
+            slept = AwaitLineTime(AWanted - AData.size());
         }
     }
     return true;
 }
 
-void TSerialPort::AwaitLineTime(size_t AMissing) const {
-    // The missing bytes cannot come faster than the line carries them: their line time is slept
-    // at once instead of waking for every piece that arrives (each wake-up costs more than the
-    // read it does). A thirty-second is left to the wake-ups on arrival for a line a little
-    // faster than its nominal speed. At most the inter-byte allowance: the wait after the sleep
-    // counts from the last byte read, so a reply that stops is noticed as early as without it.
+void TSerialPort::TakeAhead(std::vector<uint8_t>& AData, size_t AWanted) {
+    const auto count = static_cast<std::ptrdiff_t>(std::min(FAhead.size(), AWanted - AData.size()));
+    AData.insert(AData.end(), FAhead.begin(), FAhead.begin() + count);
+    FAhead.erase(FAhead.begin(), FAhead.begin() + count);
+}
+
+bool TSerialPort::AwaitLineTime(size_t AMissing) const {
+    // The missing bytes cannot come faster than the line carries them: most of their line time
+    // is slept at once instead of waking for every piece that arrives (each wake-up costs more
+    // than the read it does). The last sixteenth, at least a millisecond, is left to the
+    // wake-ups on arrival: a sleep can overrun by that much on a loaded host, and the end of a
+    // reply must be seen when it comes. At most the inter-byte allowance: the wait after the
+    // sleep counts from the last byte read, so a reply that stops is noticed as early as
+    // without it.
     using std::chrono::microseconds;
     const auto lineTime = FByteTime * static_cast<int64_t>(std::min<size_t>(AMissing, 1'000'000));
-    const auto sleep = std::min<microseconds>(lineTime - lineTime / 32, FGapAllowance);
-    // Shorter than a millisecond: the poll's own granularity, nothing to save.
-    if (sleep >= std::chrono::milliseconds(1))
-        std::this_thread::sleep_for(sleep);
+    const auto margin = std::max<microseconds>(lineTime / 16, std::chrono::milliseconds(1));
+    const auto sleep = std::min<microseconds>(lineTime - margin, FGapAllowance);
+    // A shorter sleep would not save a wake-up.
+    if (sleep < std::chrono::milliseconds(1))
+        return false;
+    std::this_thread::sleep_for(sleep);
+    return true;
 }
 
 bool TSerialPort::ReceivePending(std::vector<uint8_t>& AData, std::string& AError) {
@@ -348,8 +379,9 @@ bool TSerialPort::ReceivePending(std::vector<uint8_t>& AData, std::string& AErro
         AError = "Serial port is not open";
         return false;
     }
+    AData.swap(FAhead);
     const int rc = Wait(POLLIN, 0, AError);
     if (rc < 0)
         return false;
-    return rc > 0 || ReadAvailable(AData, kMaxPendingRead, AError);
+    return rc > 0 || ReadAvailable(AData, kMaxPendingRead, 0, true, AError);
 }

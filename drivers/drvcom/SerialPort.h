@@ -61,10 +61,14 @@ private:
     bool OpenByPath(const TSerialLineConfig& AConfig, std::string& AError);
     // Waits until the line is readable or writable; 0 ready, 1 time-out, -1 failure.
     int Wait(short AEvents, int ATimeoutMs, std::string& AError);
-    // Reads what is there into AData; false when the line failed.
-    bool ReadAvailable(std::vector<uint8_t>& AData, size_t AMax, std::string& AError);
-    // Part of a reply is in: lets the rest travel before looking again.
-    void AwaitLineTime(size_t AMissing) const;
+    // Reads what is there: up to AWanted bytes into AData, up to AAhead more into FAhead.
+    // APolled: a poll said the line is readable. False when the line failed.
+    bool ReadAvailable(std::vector<uint8_t>& AData, size_t AWanted, size_t AAhead, bool APolled,
+                       std::string& AError);
+    // Moves bytes read ahead into AData, up to AWanted in all.
+    void TakeAhead(std::vector<uint8_t>& AData, size_t AWanted);
+    // Part of a reply is in: lets the rest travel before looking again. True when it slept.
+    bool AwaitLineTime(size_t AMissing) const;
     // Adapter latency and the allowances that follow from it, once the line is open.
     void MeasureLine(int AFd);
     std::string Gone(int AErrno);
@@ -92,4 +96,5 @@ private:
     std::chrono::milliseconds FAdapterLatency{0};
     std::chrono::microseconds FGapAllowance{6000};
     bool FVanished = false;
+    std::vector<uint8_t> FAhead; // arrived, read, not yet received
 };

@@ -207,6 +207,28 @@ TEST_F(DrvCom, SendsAndReceivesExactCounts) {
     EXPECT_TRUE(ok);
 }
 
+// The driver takes more than a count asks for when it is there already; those bytes come next,
+// in order, and are part of what a pending read (the purge before a request) returns.
+TEST_F(DrvCom, BytesReadBeyondACountComeNextAndArePending) {
+    TPtyPeer peer;
+    const TPlgHandle handle = ConnectTo(peer);
+    peer.Write({1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_TRUE(peer.WaitPending(8));
+    bool ok = false;
+    EXPECT_EQ(Receive(handle, 1, ok), (std::vector<uint8_t>{1}));
+    EXPECT_EQ(Receive(handle, 3, ok), (std::vector<uint8_t>{2, 3, 4}));
+    EXPECT_EQ(Receive(handle, 0, ok), (std::vector<uint8_t>{5, 6, 7, 8}));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(Receive(handle, 0, ok).empty());
+    // A count that takes part of what was read ahead and waits for the rest.
+    peer.Write({9, 10, 11});
+    ASSERT_TRUE(peer.WaitPending(3));
+    EXPECT_EQ(Receive(handle, 1, ok), (std::vector<uint8_t>{9}));
+    peer.Write({12, 13});
+    EXPECT_EQ(Receive(handle, 4, ok), (std::vector<uint8_t>{10, 11, 12, 13}));
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(DrvCom, ShortDeliveryFailsAfterTheTimeouts) {
     TPtyPeer peer;
     const TPlgHandle handle = ConnectTo(peer, 100);
