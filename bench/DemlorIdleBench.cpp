@@ -40,6 +40,14 @@ double CpuSeconds(int Who = RUSAGE_SELF) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Times a thread gave up the processor to wait: its wake-ups, which do not depend on how much
+// one costs on the machine at hand.
+double WakeUps(int Who = RUSAGE_SELF) {
+    rusage usage{};
+    getrusage(Who, &usage);
+    return static_cast<double>(usage.ru_nvcsw);
+}
+
 // Lets the event loop run (and sleep when it has nothing to do) for a while.
 void RunFor(int Milliseconds) {
     QEventLoop loop;
@@ -91,6 +99,7 @@ void Measure(benchmark::State& State) {
     RunFor(kSettleMs);
     for (auto _ : State) {
         const double process = CpuSeconds(), window = CpuSeconds(RUSAGE_THREAD);
+        const double processWakeUps = WakeUps(), windowWakeUps = WakeUps(RUSAGE_THREAD);
         QElapsedTimer wall;
         wall.start();
         RunFor(kMeasureMs);
@@ -99,6 +108,9 @@ void Measure(benchmark::State& State) {
         State.counters["cpu_%_of_a_core"] = 100.0 * (CpuSeconds() - process) / seconds;
         State.counters["window_thread_%"] = 100.0 * (CpuSeconds(RUSAGE_THREAD) - window) / seconds;
         State.counters["bare_10ms_tick_%"] = reference;
+        const double windowRate = (WakeUps(RUSAGE_THREAD) - windowWakeUps) / seconds;
+        State.counters["window_wakeups/s"] = windowRate;
+        State.counters["other_wakeups/s"] = (WakeUps() - processWakeUps) / seconds - windowRate;
     }
 }
 
