@@ -33,9 +33,14 @@ std::string BinDir() {
 }
 
 // RUSAGE_SELF: the whole process; RUSAGE_THREAD: the window's thread alone.
-double CpuSeconds(int Who = RUSAGE_SELF) {
+rusage Usage(int Who) {
     rusage usage{};
     getrusage(Who, &usage);
+    return usage;
+}
+
+double CpuSeconds(int Who = RUSAGE_SELF) {
+    const rusage usage = Usage(Who);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -43,9 +48,7 @@ double CpuSeconds(int Who = RUSAGE_SELF) {
 // Times a thread gave up the processor to wait: its wake-ups, which do not depend on how much
 // one costs on the machine at hand.
 double WakeUps(int Who = RUSAGE_SELF) {
-    rusage usage{};
-    getrusage(Who, &usage);
-    return static_cast<double>(usage.ru_nvcsw);
+    return static_cast<double>(Usage(Who).ru_nvcsw);
 }
 
 // Lets the event loop run (and sleep when it has nothing to do) for a while.

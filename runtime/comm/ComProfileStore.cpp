@@ -54,20 +54,25 @@ TComProfileStore::TComProfileStore()
 
 TComProfileStore::~TComProfileStore() = default;
 
+const TComProfile& TComProfileStore::InUse(int32_t ASystemID, bool& AFound) const {
+    const TComProfile* active = FProfiles->ActiveProfile(ASystemID);
+    AFound = active != nullptr;
+    return active ? *active : *FDefault;
+}
+
 TComProfileValues TComProfileStore::Values(int32_t ASystemID) const {
     std::lock_guard lock(FSync);
-    if (const TComProfile* active = FProfiles->ActiveProfile(ASystemID))
-        return ValuesOf(*active, true);
-    return ValuesOf(*FDefault, false);
+    bool found = false;
+    const TComProfile& profile = InUse(ASystemID, found);
+    return ValuesOf(profile, found);
 }
 
 TComProfileNumbers TComProfileStore::Numbers(int32_t ASystemID) const {
     std::lock_guard lock(FSync);
     TComProfileNumbers v;
-    if (const TComProfile* active = FProfiles->ActiveProfile(ASystemID))
-        NumbersOf(*active, true, v);
-    else
-        NumbersOf(*FDefault, false, v);
+    bool found = false;
+    const TComProfile& profile = InUse(ASystemID, found);
+    NumbersOf(profile, found, v);
     return v;
 }
 

@@ -69,6 +69,8 @@ public:
     std::shared_ptr<TPlugin> FindAppCodec(const std::string& AID) const;
 
 private:
+    // The system's active profile, else the default one (AFound false); FSync held.
+    const TComProfile& InUse(int32_t ASystemID, bool& AFound) const;
     std::shared_ptr<TPlugin> Find(TPluginList* TComProfileStore::*AList, const std::string& AID) const;
 
     mutable std::mutex FSync;

@@ -52,7 +52,6 @@ protected:
         FForm->IdlePass();
         return *FForm;
     }
-    // Lets the runtime deliver its events for a while.
     // One turn of the window's cycle without waiting for its timers: the runtime delivers what
     // is pending, then the idle pass shows it.
     void Settle() {
@@ -61,6 +60,7 @@ protected:
         FForm->IdlePass();
         QApplication::processEvents();
     }
+    // Lets the runtime deliver its events for a while.
     void Pump(int Milliseconds = 100) {
         QElapsedTimer timer;
         timer.start();

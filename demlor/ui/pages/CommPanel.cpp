@@ -98,8 +98,6 @@ void TCommPanel::ShowLink(const TLinkStatus& Link) {
         look.Text = QStringLiteral("%1 - %2").arg(look.Text, Link.ConnectionString);
     else {
         PNConnRun->clear();
-    // Both panels fill their whole area: the frame around them is not repainted with them.
-    PNConnRun->setAttribute(Qt::WA_OpaquePaintEvent);
         FConnRun = 0;
     }
     SetStatusColour(look.Colour);
