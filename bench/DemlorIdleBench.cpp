@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/e2e/SimRunner.h"
+#include "App.h"
 #include "Main.h"
 #include "MessageBox.h"
 
@@ -13,10 +14,12 @@
 #include <QEventLoop>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -25,6 +28,13 @@ namespace {
 
 constexpr int kSettleMs = 2000;
 constexpr int kMeasureMs = 10000;
+
+// DEMLOR_IDLE_MEASURE_MS lengthens the measured stretch, e.g. to profile it from outside.
+int MeasureMs() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("DEMLOR_IDLE_MEASURE_MS", &ok);
+    return ok && ms > 0 ? std::min(ms, 3'600'000) : kMeasureMs;
+}
 // The configurator's default line speed (driver setting 9).
 constexpr int kLineBaud = 38400;
 
@@ -96,21 +106,43 @@ double ReferenceTickShare() {
     return share;
 }
 
+// The same for an event loop of Qt's whose only work is a 10 ms timer: what the window's tick
+// costs before the configurator does anything in it.
+double ReferenceQtTickShare() {
+    double share = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&share] {
+        QEventLoop loop;
+        QTimer tick;
+        tick.start(10);
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        const double start = CpuSeconds(RUSAGE_THREAD);
+        QElapsedTimer wall;
+        wall.start();
+        loop.exec();
+        share = 100.0 * (CpuSeconds(RUSAGE_THREAD) - start) / (static_cast<double>(wall.elapsed()) / 1000.0);
+    }));
+    thread->start();
+    thread->wait();
+    return share;
+}
+
 void Measure(benchmark::State& State) {
     // Measured first: the window's loop does not turn meanwhile, the settle follows.
     const double reference = ReferenceTickShare();
+    const double qtReference = ReferenceQtTickShare();
     RunFor(kSettleMs);
     for (auto _ : State) {
         const double process = CpuSeconds(), window = CpuSeconds(RUSAGE_THREAD);
         const double processWakeUps = WakeUps(), windowWakeUps = WakeUps(RUSAGE_THREAD);
         QElapsedTimer wall;
         wall.start();
-        RunFor(kMeasureMs);
+        RunFor(MeasureMs());
         const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
         State.SetIterationTime(seconds);
         State.counters["cpu_%_of_a_core"] = 100.0 * (CpuSeconds() - process) / seconds;
         State.counters["window_thread_%"] = 100.0 * (CpuSeconds(RUSAGE_THREAD) - window) / seconds;
         State.counters["bare_10ms_tick_%"] = reference;
+        State.counters["qt_10ms_tick_%"] = qtReference;
         const double windowRate = (WakeUps(RUSAGE_THREAD) - windowWakeUps) / seconds;
         State.counters["window_wakeups/s"] = windowRate;
         State.counters["other_wakeups/s"] = (WakeUps() - processWakeUps) / seconds - windowRate;
@@ -169,6 +201,7 @@ int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ApplyAppStyle(app);
     SetMessageHook([](TMsgIcon Icon, const QString&) {
         return Icon == TMsgIcon::Question ? TMsgAnswer::Yes : TMsgAnswer::Ok;
     });

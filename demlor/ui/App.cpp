@@ -20,14 +20,18 @@ QString TakeOption(QStringList& Arguments, const QString& Name) {
 }
 } // namespace
 
-int RunDemlor(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    app.setApplicationName(ProductName);
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+void ApplyAppStyle(QApplication& App) {
+    App.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     Q_INIT_RESOURCE(demlor);
     QFile style(QStringLiteral(":/style.qss"));
     if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+        App.setStyleSheet(QString::fromUtf8(style.readAll()));
+}
+
+int RunDemlor(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    app.setApplicationName(ProductName);
+    ApplyAppStyle(app);
     app.setQuitOnLastWindowClosed(false);
     QStringList arguments = app.arguments().mid(1);
     const QString screenshots = TakeOption(arguments, QStringLiteral("--screenshots"));

@@ -9,7 +9,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 
 QGroupBox* MakeGroup(const char* Name, const QString& Title) {
     auto* box = new QGroupBox(Title);
@@ -17,15 +21,61 @@ QGroupBox* MakeGroup(const char* Name, const QString& Title) {
     return box;
 }
 
+namespace {
+
+// Paints a widget's whole area before the widget draws itself, and tells Qt so. The stylesheet
+// withdraws that promise from every widget it styles (its rules may leave corners or
+// translucent parts), so it is given again after each polish.
+class TWholeAreaPainter : public QObject {
+public:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        auto* widget = static_cast<QWidget*>(Watched);
+        switch (Event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+            widget->setAttribute(Qt::WA_OpaquePaintEvent);
+            break;
+        case QEvent::Paint:
+            PaintBackground(*widget, static_cast<QPaintEvent*>(Event)->rect());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // What Qt paints under a widget that does not cover its area: its background brush, then
+    // the stylesheet's background rule.
+    static void PaintBackground(QWidget& Widget, const QRect& Area) {
+        QPainter painter(&Widget);
+        painter.fillRect(Area, Widget.palette().brush(Widget.backgroundRole()));
+        if (Widget.testAttribute(Qt::WA_StyledBackground)) {
+            QStyleOption option;
+            option.initFrom(&Widget);
+            Widget.style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, &Widget);
+        }
+    }
+};
+
+} // namespace
+
+void PaintWholeArea(QWidget* Widget) {
+    static TWholeAreaPainter painter;
+    Widget->installEventFilter(&painter);
+    Widget->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 QLineEdit* MakeField(const char* Name, bool ReadOnly) {
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(Name));
     field->setReadOnly(ReadOnly);
+    // The unit's values change several times a second: a field that covers its area repaints
+    // alone, without the panels and group boxes behind it. Without our stylesheet the corners
+    // of the frame take the colour of the window.
     if (ReadOnly) {
-        // The unit's values change several times a second: a field that fills its own corners
-        // (with the colour behind it) repaints alone, without its panels and group box titles.
         field->setBackgroundRole(QPalette::Window);
-        field->setAutoFillBackground(true);
+        PaintWholeArea(field);
     }
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00 kWh")) + 12);

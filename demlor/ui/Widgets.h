@@ -31,6 +31,9 @@ inline const QColor InfoBackground = QColor(0xFF, 0xFF, 0xE1);
 } // namespace Colours
 
 QGroupBox* MakeGroup(const char* Name, const QString& Title);
+// For a widget whose looks leave no part of it transparent (square corners): its repaints then
+// leave the widgets behind it alone.
+void PaintWholeArea(QWidget* Widget);
 QLineEdit* MakeField(const char* Name, bool ReadOnly);
 QComboBox* MakeChooser(const char* Name, const QStringList& Choices);
 QLabel* MakeLamp(const char* Name);

@@ -1,4 +1,5 @@
 // The configurator against the unit simulator on a real pseudo-terminal.
+#include "App.h"
 #include "DlgLogin.h"
 #include "ItemText.h"
 #include "LiveFixture.h"
@@ -72,6 +73,57 @@ TEST_F(Live, ActivityIndicatorStepsWithoutLayingOutTheWindow) {
     qApp->removeEventFilter(&layouts);
     EXPECT_GE(shown.size(), 3);
     EXPECT_EQ(layouts.Count, 0);
+}
+
+// With the program's own stylesheet (which takes from every widget it styles the promise to
+// cover its area), changing live values and the stepping indicator repaint themselves only:
+// the group boxes, panels and window behind them are left alone.
+TEST_F(Live, LiveValuesRepaintOnlyTheirOwnFields) {
+    ApplyAppStyle(*qApp);
+    struct TRestoreStyle {
+        ~TRestoreStyle() { qApp->setStyleSheet(QString()); }
+    } restore;
+    ConnectTo();
+    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled(); })) << Status();
+    const QStringList displays = {QStringLiteral("EDPowerL1"),    QStringLiteral("EDPowerL2"),
+                                  QStringLiteral("EDPowerL3"),    QStringLiteral("EDPowerSum"),
+                                  QStringLiteral("EDTimeClient"), QStringLiteral("PNConnRun")};
+    struct TPaintCount : QObject {
+        QStringList Displays;
+        QSet<QString> Painted;
+        QStringList Behind;
+        QElapsedTimer SinceBehind;
+        bool eventFilter(QObject* Target, QEvent* Event) override {
+            auto* widget = qobject_cast<QWidget*>(Target);
+            if (Event->type() != QEvent::Paint || !widget)
+                return false;
+            const bool display = Displays.contains(widget->objectName());
+            if (display)
+                Painted.insert(widget->objectName());
+            // What holds a display: its panel, the panels around that, the window.
+            for (const QString& name : std::as_const(Displays)) {
+                auto* shown = widget->findChild<QWidget*>(name);
+                if (!display && shown) {
+                    Behind << widget->metaObject()->className() + QStringLiteral(":") + widget->objectName();
+                    SinceBehind.start();
+                    break;
+                }
+            }
+            return false;
+        }
+    } paints;
+    paints.Displays = displays;
+    paints.SinceBehind.start();
+    qApp->installEventFilter(&paints);
+    // The first values lay the window out again; wait until that is over.
+    EXPECT_TRUE(WaitFor([&] { return paints.SinceBehind.elapsed() > 500; }, 10000));
+    paints.Painted.clear();
+    paints.Behind.clear();
+    // The client clock, the indicator and the power values all change within a few seconds.
+    WaitFor([&] { return paints.Painted.size() == displays.size(); }, 8000);
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(paints.Painted.size(), displays.size()) << paints.Painted.values().join(' ').toStdString();
+    EXPECT_TRUE(paints.Behind.isEmpty()) << paints.Behind.join(' ').toStdString();
 }
 
 TEST_F(Live, WriteStoresTheConfigurationInTheUnit) {

@@ -64,12 +64,10 @@ TCommPanel::TCommPanel(QAbstractButton* Connect, QAbstractButton* Disconnect, QA
                             PNConnRun->sizeHint().height());
     PNConnRun->clear();
     // Both panels fill their whole area: the frame around them is not repainted with them.
-    PNConnRun->setAttribute(Qt::WA_OpaquePaintEvent);
-    PNConnRun->setAutoFillBackground(true);
+    PaintWholeArea(PNConnRun);
     PNConnText = new QLabel;
     PNConnText->setObjectName(QStringLiteral("PNConnText"));
-    PNConnText->setAutoFillBackground(true);
-    PNConnText->setAttribute(Qt::WA_OpaquePaintEvent);
+    PaintWholeArea(PNConnText);
     PNConnText->setMinimumWidth(
         fontMetrics().horizontalAdvance(QStringLiteral(" Connected - /dev/ttyUSB00 ")));
     status->addWidget(PNConnRun);
