@@ -28,6 +28,7 @@ namespace {
 // translucent parts), so it is given again after each polish.
 class TWholeAreaPainter : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         auto* widget = static_cast<QWidget*>(Watched);
         switch (Event->type()) {
@@ -61,8 +62,8 @@ private:
 } // namespace
 
 void PaintWholeArea(QWidget* Widget) {
-    static TWholeAreaPainter painter;
-    Widget->installEventFilter(&painter);
+    // Owned by the widget: it lives exactly as long as what it watches.
+    Widget->installEventFilter(new TWholeAreaPainter(Widget));
     Widget->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
