@@ -22,6 +22,8 @@ constexpr size_t kMaxPendingRead = 65536;
 // A counted receive also takes up to this many bytes more that have already arrived: the rest
 // of the reply, which the protocol asks for next, without another look at the line.
 constexpr size_t kReadAhead = 512;
+// From this line time on, the rest of a reply is slept through whole (see AwaitLineTime).
+constexpr std::chrono::milliseconds kWholeSleepLineTime{40};
 
 int ElapsedMs(TClock::time_point ASince) {
     return static_cast<int>(
@@ -355,19 +357,30 @@ void TSerialPort::TakeAhead(std::vector<uint8_t>& AData, size_t AWanted) {
 }
 
 bool TSerialPort::AwaitLineTime(size_t AMissing) const {
-    // The missing bytes cannot come faster than the line carries them: most of their line time
-    // is slept at once instead of waking for every piece that arrives (each wake-up costs more
-    // than the read it does). The last sixteenth, at least a millisecond, is left to the
-    // wake-ups on arrival: a sleep can overrun by that much on a loaded host, and the end of a
-    // reply must be seen when it comes. At most the inter-byte allowance: the wait after the
-    // sleep counts from the last byte read, so a reply that stops is noticed as early as
-    // without it.
+    // The missing bytes cannot come faster than the line carries them: their line time is slept
+    // at once instead of waking for every piece that arrives (each wake-up costs more than the
+    // read it does).
     using std::chrono::microseconds;
+    using std::chrono::milliseconds;
     const auto lineTime = FByteTime * static_cast<int64_t>(std::min<size_t>(AMissing, 1'000'000));
-    const auto margin = std::max<microseconds>(lineTime / 16, std::chrono::milliseconds(1));
-    const auto sleep = std::min<microseconds>(lineTime - margin, FGapAllowance);
+    microseconds sleep;
+    if (lineTime >= kWholeSleepLineTime) {
+        // A long rest (a slow line): slept through to its end and taken in one read. Half a
+        // millisecond more costs a long transfer little and spares the wake-up for its tail.
+        // One sleep lasts at most a tenth of a second or the inter-byte allowance, so a reply
+        // that stops is still noticed soon.
+        sleep = std::min<microseconds>(lineTime + microseconds(500),
+                                       std::max<microseconds>(FGapAllowance, milliseconds(100)));
+    } else {
+        // The last sixteenth, at least a millisecond, is left to the wake-ups on arrival: a
+        // sleep can overrun by that much on a loaded host, and on a fast line that would show
+        // in the throughput. At most the inter-byte allowance: the wait after the sleep counts
+        // from the last byte read, so a reply that stops is noticed as early as without it.
+        const auto margin = std::max<microseconds>(lineTime / 16, milliseconds(1));
+        sleep = std::min<microseconds>(lineTime - margin, FGapAllowance);
+    }
     // A shorter sleep would not save a wake-up.
-    if (sleep < std::chrono::milliseconds(1))
+    if (sleep < milliseconds(1))
         return false;
     std::this_thread::sleep_for(sleep);
     return true;
