@@ -188,6 +188,13 @@ TEST_F(OutputFrames, StationDevicesAndChoices) {
     auto* devices = In<QComboBox>(frame, "CoBDevice");
     EXPECT_EQ(Choices(devices), QStringList({"default (SSR 1)", "1 (SSR 1)", "2 (Relay 1)", "3 (SSR 2)"}));
     EXPECT_EQ(In<QComboBox>(frame, "CoBStation")->itemText(2), QStringLiteral("2 (Boiler)"));
+    // A new label, from the unit or typed into the station table, reaches the choices.
+    TextToItem(*Map().ByIdent(QStringLiteral("ENC_MAC_name1")), QStringLiteral("Heater"));
+    Settle();
+    EXPECT_EQ(In<QComboBox>(frame, "CoBStation")->itemText(2), QStringLiteral("2 (Heater)"));
+    Type(In<QLineEdit>(QStringLiteral("FrmMacEntry1"), "EDName"), QStringLiteral("Pool"));
+    Settle();
+    EXPECT_EQ(In<QComboBox>(frame, "CoBStation")->itemText(2), QStringLiteral("2 (Pool)"));
 
     // The function may be chosen only for a device the station has.
     auto* function = In<QComboBox>(frame, "CoBFunc");

@@ -35,6 +35,7 @@ TFrmMacEntry::TFrmMacEntry(int Index) : TFrame(QStringLiteral("FrmMacEntry%1").a
     layout->addWidget(BUClear);
     layout->addStretch(1);
     connect(BUClear, &QPushButton::clicked, this, &TFrmMacEntry::Clear);
+    connect(EDName, &QLineEdit::textChanged, this, &TFrmMacEntry::LabelChanged);
     Localize(TLanguageTexts{});
 }
 

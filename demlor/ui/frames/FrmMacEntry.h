@@ -36,6 +36,7 @@ public:
 
 signals:
     void DeviceTypesChanged(int Row);
+    void LabelChanged();
 
 protected:
     std::vector<TPXDataItem*> FindItems(const TDeviceMap& Map) override;

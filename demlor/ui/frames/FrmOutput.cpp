@@ -347,14 +347,26 @@ void TFrmOutput::IdleUpdate(const TIdleState& State) {
                 SetTint(w, tint);
     }
     if (Wireless()) {
-        RefreshStationChoices();
+        if (FStationLabelsChanged)
+            RefreshStationChoices();
         EnableFunctionForDevice();
     }
 }
 
+void TFrmOutput::LinkStations(const std::array<TFrmMacEntry*, 6>& Stations) {
+    FStations = Stations;
+    for (TFrmMacEntry* station : FStations)
+        if (station)
+            connect(station, &TFrmMacEntry::LabelChanged, this, [this] { FStationLabelsChanged = true; });
+    FStationLabelsChanged = true;
+}
+
+// Idle passes follow every batch of item updates: the chooser's texts are built again only
+// after a station's label has changed.
 void TFrmOutput::RefreshStationChoices() {
     if (CoBStation->count() != KStationChoices)
         return;
+    FStationLabelsChanged = false;
     for (int s = 1; s < KStationChoices; ++s) {
         const TFrmMacEntry* station = FStations[s - 1];
         const QString text = station ? QStringLiteral("%1 (%2)").arg(QString::number(s), station->Label())
@@ -457,6 +469,7 @@ void TFrmOutput::Localize(const TLanguageTexts& Texts) {
         CoBStation->clear();
         CoBStation->addItems(stations);
         CoBStation->setCurrentIndex(std::max(0, station));
+        FStationLabelsChanged = true;
     }
     SetPriorityWords(Texts);
     UpdateControls(FWirelessModule);

@@ -35,7 +35,7 @@ public:
     void EnableTestButton(bool Enabled);
     // The device types of station row Row changed.
     void DeviceTypesChanged(int Row);
-    void LinkStations(const std::array<TFrmMacEntry*, 6>& Stations) { FStations = Stations; }
+    void LinkStations(const std::array<TFrmMacEntry*, 6>& Stations);
 
 signals:
     // The output's label as shown under its name elsewhere ("" for none).
@@ -67,7 +67,8 @@ private:
         *FDItemTimeOff{}, *FDItemFullPower{}, *FDItemTest{}, *FDItemPrioCount{}, *FDItemInverted{},
         *FDItemStation{}, *FDItemDevice{};
     std::array<TFrmMacEntry*, 6> FStations{};
-    QColor FTint; // of the fields, as last applied
+    bool FStationLabelsChanged = true; // the station chooser shows old labels
+    QColor FTint;                      // of the fields, as last applied
 
     QLabel *IMOut{}, *LBFunc{}, *LBName{}, *LBPrio{}, *LBPhase{}, *LBPower{}, *LBStation{}, *LBDevice{};
     QLabel *LBTimeOn{}, *LBTimeOff{}, *LBPrepend{}, *LBMaxPower{}, *LBMinPower{}, *LBDelay{}, *LBPWM_I{};
