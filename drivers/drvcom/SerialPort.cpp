@@ -22,8 +22,10 @@ constexpr size_t kMaxPendingRead = 65536;
 // A counted receive also takes up to this many bytes more that have already arrived: the rest
 // of the reply, which the protocol asks for next, without another look at the line.
 constexpr size_t kReadAhead = 512;
-// From this line time on, the rest of a reply is slept through whole (see AwaitLineTime).
+// The rest of a reply is slept through whole from this line time on, and on a line this slow
+// or slower (38400 Bd and below) whatever its length (see AwaitLineTime).
 constexpr std::chrono::milliseconds kWholeSleepLineTime{40};
+constexpr std::chrono::microseconds kSlowLineByteTime{200};
 
 int ElapsedMs(TClock::time_point ASince) {
     return static_cast<int>(
@@ -364,13 +366,11 @@ bool TSerialPort::AwaitLineTime(size_t AMissing) const {
     using std::chrono::milliseconds;
     const auto lineTime = FByteTime * static_cast<int64_t>(std::min<size_t>(AMissing, 1'000'000));
     microseconds sleep;
-    if (lineTime >= kWholeSleepLineTime) {
-        // A long rest (a slow line): slept through to its end and taken in one read. Half a
-        // millisecond more costs a long transfer little and spares the wake-up for its tail.
-        // One sleep lasts at most a tenth of a second or the inter-byte allowance, so a reply
-        // that stops is still noticed soon.
-        sleep = std::min<microseconds>(lineTime + microseconds(500),
-                                       std::max<microseconds>(FGapAllowance, milliseconds(100)));
+    if (FByteTime >= kSlowLineByteTime || lineTime >= kWholeSleepLineTime) {
+        // A slow line, or a long rest: slept through to its end and taken in one read (a sleep
+        // that overruns costs such a transfer little). One sleep lasts at most a tenth of a
+        // second or the inter-byte allowance, so a reply that stops is still noticed soon.
+        sleep = std::min<microseconds>(lineTime, std::max<microseconds>(FGapAllowance, milliseconds(100)));
     } else {
         // The last sixteenth, at least a millisecond, is left to the wake-ups on arrival: a
         // sleep can overrun by that much on a loaded host, and on a fast line that would show
