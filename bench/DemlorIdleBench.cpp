@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kSettleMs = 2000;
 constexpr int kMeasureMs = 10000;
+// The configurator's default line speed (driver setting 9).
+constexpr int kLineBaud = 38400;
 
 // DEMLOR_IDLE_MEASURE_MS lengthens the measured stretch, e.g. to profile it from outside.
 int MeasureMs() {
@@ -35,8 +37,6 @@ int MeasureMs() {
     const int ms = qEnvironmentVariableIntValue("DEMLOR_IDLE_MEASURE_MS", &ok);
     return ok && ms > 0 ? std::min(ms, 3'600'000) : kMeasureMs;
 }
-// The configurator's default line speed (driver setting 9).
-constexpr int kLineBaud = 38400;
 
 std::string BinDir() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
@@ -90,18 +90,25 @@ struct TWindow {
     QAction* Action(const char* Name) { return Form->findChild<QAction*>(QString::fromLatin1(Name)); }
 };
 
+// Percent of a core the calling thread spends while Work runs.
+template <typename F> double ThreadShare(F Work) {
+    const double start = CpuSeconds(RUSAGE_THREAD);
+    QElapsedTimer wall;
+    wall.start();
+    Work();
+    return 100.0 * (CpuSeconds(RUSAGE_THREAD) - start) / (static_cast<double>(wall.elapsed()) / 1000.0);
+}
+
 // The machine's own price of a 10 ms tick: a thread that does nothing but sleep 10 ms at a
 // time, on this machine at this moment (a virtual machine's wake-ups cost several times a
 // real one's, and vary with its host's load).
 double ReferenceTickShare() {
     double share = 0;
     std::thread([&share] {
-        const double start = CpuSeconds(RUSAGE_THREAD);
-        QElapsedTimer wall;
-        wall.start();
-        for (int i = 0; i < 300; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        share = 100.0 * (CpuSeconds(RUSAGE_THREAD) - start) / (static_cast<double>(wall.elapsed()) / 1000.0);
+        share = ThreadShare([] {
+            for (int i = 0; i < 300; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
     }).join();
     return share;
 }
@@ -115,11 +122,7 @@ double ReferenceQtTickShare() {
         QTimer tick;
         tick.start(10);
         QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-        const double start = CpuSeconds(RUSAGE_THREAD);
-        QElapsedTimer wall;
-        wall.start();
-        loop.exec();
-        share = 100.0 * (CpuSeconds(RUSAGE_THREAD) - start) / (static_cast<double>(wall.elapsed()) / 1000.0);
+        share = ThreadShare([&loop] { loop.exec(); });
     }));
     thread->start();
     thread->wait();
