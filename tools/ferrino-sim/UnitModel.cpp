@@ -39,9 +39,9 @@ std::vector<uint8_t> StationAddress(uint8_t ALast) {
 // type 1 (SSR) or 0 (relay). The station that announces itself has SSR, relay, SSR.
 std::vector<uint8_t> DevicesOf(const std::vector<uint8_t>& AMac) {
     const uint8_t last = AMac.back();
-    std::vector<uint8_t> types(1 + last % 4);
-    for (size_t d = 0; d < types.size(); ++d)
-        types[d] = static_cast<uint8_t>((last + d + 1) % 2);
+    std::vector<uint8_t> types;
+    for (int d = 0; d <= last % 4; ++d)
+        types.push_back(static_cast<uint8_t>((last + d + 1) % 2));
     return types;
 }
 
