@@ -3,6 +3,8 @@
 #include "ProjectList.h"
 #include "comm/ComThread.h"
 
+#include <algorithm>
+
 TComThreadList::TComThreadList(TProjectList& AOwner) : FOwner(AOwner) {}
 
 TComThreadList::~TComThreadList() {
@@ -23,7 +25,7 @@ TComThread* TComThreadList::AddProjectThread(TProject* AProject) {
     if (primary || !AProject->IsPrimary())
         return primary;
     for (const auto& thread : FThreads)
-        if (!FOwner.UsesThreadExcept(thread.get(), AProject, true))
+        if (!UsedExcept(thread.get(), AProject, true))
             return thread.get();
     auto thread = std::make_unique<TComThread>("thread" + std::to_string(FThreadCnt));
     thread->SetPluginLists(&FOwner.Protocols(), &FOwner.Drivers(), &FOwner.AppCodecs());
@@ -36,8 +38,24 @@ TComThread* TComThreadList::AddProjectThread(TProject* AProject) {
 
 void TComThreadList::DeleteProjectThread(TComThread* AThread) {
     const int32_t index = IndexOf(AThread);
-    if (index >= 0 && !FOwner.UsesThread(AThread))
+    if (index >= 0 && !UsedExcept(AThread, nullptr, false))
         Remove(index);
+}
+
+void TComThreadList::Bind(const TProject* AProject) {
+    if (std::find(FBound.begin(), FBound.end(), AProject) == FBound.end())
+        FBound.push_back(AProject);
+}
+
+void TComThreadList::Unbind(const TProject* AProject) {
+    std::erase(FBound, AProject);
+}
+
+bool TComThreadList::UsedExcept(const TComThread* AThread, const TProject* AExcept, bool APrimaryOnly) const {
+    return AThread && std::any_of(FBound.begin(), FBound.end(), [&](const TProject* AProject) {
+               return AProject != AExcept && AProject->ComThread() == AThread &&
+                      (!APrimaryOnly || AProject->IsPrimary());
+           });
 }
 
 TComThread* TComThreadList::FindByID(const std::string& AID) const {

@@ -22,6 +22,10 @@ public:
     TComThread* AddProjectThread(TProject* AProject);
     // Removes the project's thread unless another project still uses it.
     void DeleteProjectThread(TComThread* AThread);
+    // Projects bound to a thread of this list, whether the project list holds them or not (a
+    // project made outside a group uses the process-wide list's threads without being in it).
+    void Bind(const TProject* AProject);
+    void Unbind(const TProject* AProject);
     TComThread* FindByID(const std::string& AID) const;
     // Every thread, in list order, terminated safely (they stay in the list).
     void SafeTerminate();
@@ -37,8 +41,10 @@ public:
 
 private:
     void Remove(int32_t AIndex);
+    bool UsedExcept(const TComThread* AThread, const TProject* AExcept, bool APrimaryOnly) const;
 
     TProjectList& FOwner;
     std::vector<std::unique_ptr<TComThread>> FThreads;
     int32_t FThreadCnt = 0;
+    std::vector<const TProject*> FBound;
 };

@@ -21,6 +21,7 @@
 
 class TComCollection;
 class TComThread;
+class TComThreadList;
 class TDataItem;
 class TDataItemList;
 class TPlugin;
@@ -249,6 +250,9 @@ private:
     TComProfiles FComProfiles;
     bool FComProfilesModified = false;
     TComThread* FComThread = nullptr;
+    // The thread list FComThread came from: the project leaves it there, whichever list the
+    // project is in by then.
+    TComThreadList* FThreadList = nullptr;
     bool FReceiversInstalled = false;
     // Deleted from its list: passes no notification on any more.
     bool FDetached = false;

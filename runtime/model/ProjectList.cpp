@@ -160,18 +160,6 @@ bool TProjectList::UsesPlugin(const TPlugin* AItem) const {
     });
 }
 
-bool TProjectList::UsesThread(const TComThread* AItem) const {
-    return UsesThreadExcept(AItem, nullptr, false);
-}
-
-bool TProjectList::UsesThreadExcept(const TComThread* AItem, const TProject* AExcept,
-                                    bool APrimaryOnly) const {
-    return AItem && std::any_of(begin(), end(), [&](const auto& AProject) {
-               return AProject.get() != AExcept && AProject->ComThread() == AItem &&
-                      (!APrimaryOnly || AProject->IsPrimary());
-           });
-}
-
 void TProjectList::UpdateProjectReferences(const std::string& AOldID, const std::string& ANewID) {
     for (const auto& project : *this) {
         if (!project->IsPrimary()) {

@@ -51,8 +51,6 @@ public:
     TComThread* FindPrimaryThread(const TProject* AProject) const;
     bool HasLinkedProject(const TProject* AProject) const;
     bool UsesPlugin(const TPlugin* AItem) const;
-    bool UsesThread(const TComThread* AItem) const;
-    bool UsesThreadExcept(const TComThread* AItem, const TProject* AExcept, bool APrimaryOnly) const;
     void UpdateProjectReferences(const std::string& AOldID, const std::string& ANewID);
     TProject* ActiveProject() const { return FActiveProject; }
     void SetActiveProject(TProject* AValue);

@@ -8,6 +8,8 @@
 #include "comm/ComThread.h"
 #include "plugins/PluginAppCodec.h"
 
+#include <utility>
+
 TProjectList* TProject::List() const {
     return FParent ? FParent : TProjectList::Instance();
 }
@@ -75,8 +77,11 @@ void TProject::SetComThread(TComThread* AValue) {
     }
     ReleaseThread();
     FComThread = AValue;
-    if (FComThread)
+    if (FComThread) {
+        FThreadList = &List()->ComThreads();
+        FThreadList->Bind(this);
         AttachThread(codecID, codecProps);
+    }
     RaiseUpdate(TGlobalEventType::geProjectThreadChanged, this);
 }
 
@@ -122,8 +127,10 @@ void TProject::ReleaseThread() {
     }
     RemoveReceivers();
     FComThread = nullptr;
-    if (TProjectList* list = List())
-        list->ComThreads().DeleteProjectThread(thread);
+    if (TComThreadList* threads = std::exchange(FThreadList, nullptr)) {
+        threads->Unbind(this);
+        threads->DeleteProjectThread(thread);
+    }
 }
 
 void TProject::AttachThread(const std::string& ACodecID, const std::string& ACodecProps) {

@@ -80,6 +80,35 @@ TEST_F(ProjectTest, TwoPrimaryProjectsGetTwoThreadsAndDeletingOneEndsItsThread) 
     EXPECT_EQ(FList.ActiveProject(), second);
 }
 
+// Projects made outside a group use the process-wide list's threads without being in its
+// list: each still gets a thread of its own, and one going away leaves the other's running.
+TEST(FreeProjects, EachGetsItsOwnThreadAndOutlivesTheOther) {
+    const bool created = TProjectList::Instance() == nullptr;
+    TProjectList& list = TProjectList::CreateInstance();
+    struct TDrop {
+        bool Created;
+        ~TDrop() {
+            if (Created)
+                TProjectList::DestroyInstance();
+        }
+    } drop{created};
+    const int32_t before = list.ComThreads().Count();
+    auto first = std::make_unique<TProject>();
+    auto second = std::make_unique<TProject>();
+    first->InitNewProject();
+    second->InitNewProject();
+    ASSERT_NE(first->ComThread(), nullptr);
+    ASSERT_NE(second->ComThread(), nullptr);
+    EXPECT_NE(first->ComThread(), second->ComThread());
+    const TComThread* kept = second->ComThread();
+    first.reset();
+    EXPECT_GE(list.ComThreads().IndexOf(kept), 0);
+    EXPECT_EQ(second->ComThread(), kept);
+    second->Read(0x20, 4);
+    second.reset();
+    EXPECT_EQ(list.ComThreads().Count(), before);
+}
+
 TEST_F(ProjectTest, AnUntouchedProjectWithoutFileIsReplacedByTheNextOne) {
     ASSERT_EQ(FList.AddProject(std::make_unique<TProject>()), 0);
     TProject* named = Add("/p/a.prj");
