@@ -43,10 +43,13 @@ TEST_F(Live, ConnectShowsLiveValues) {
 // indicator steps without laying out the window: only the indicator repaints.
 TEST_F(Live, ActivityIndicatorStepsWithoutLayingOutTheWindow) {
     ConnectTo();
-    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled(); })) << Status();
+    // Every item has arrived once: what is laid out after that is not a first value.
+    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled() && FForm->Session().Link().DataReceived; }))
+        << Status();
     struct TLayoutCount : QObject {
         QWidget* Window;
         int Count = 0;
+        QStringList Requesters;
         QElapsedTimer SinceLast;
         explicit TLayoutCount(QWidget* AWindow) : Window(AWindow) { SinceLast.start(); }
         bool eventFilter(QObject* Target, QEvent* Event) override {
@@ -54,6 +57,7 @@ TEST_F(Live, ActivityIndicatorStepsWithoutLayingOutTheWindow) {
             if (Event->type() == QEvent::LayoutRequest && widget &&
                 (widget == Window || Window->isAncestorOf(widget))) {
                 ++Count;
+                Requesters << widget->metaObject()->className() + QStringLiteral(":") + widget->objectName();
                 SinceLast.start();
             }
             return false;
@@ -62,6 +66,7 @@ TEST_F(Live, ActivityIndicatorStepsWithoutLayingOutTheWindow) {
     qApp->installEventFilter(&layouts);
     EXPECT_TRUE(WaitFor([&] { return layouts.SinceLast.elapsed() > 500; }, 10000));
     layouts.Count = 0;
+    layouts.Requesters.clear();
     auto* indicator = Find<QLabel>("PNConnRun");
     QSet<QString> shown;
     WaitFor(
@@ -72,7 +77,7 @@ TEST_F(Live, ActivityIndicatorStepsWithoutLayingOutTheWindow) {
         5000);
     qApp->removeEventFilter(&layouts);
     EXPECT_GE(shown.size(), 3);
-    EXPECT_EQ(layouts.Count, 0);
+    EXPECT_EQ(layouts.Count, 0) << layouts.Requesters.join(QLatin1Char(' ')).toStdString();
 }
 
 // With the program's own stylesheet (which takes from every widget it styles the promise to

@@ -97,7 +97,9 @@ TEST_F(OutputsLive, TestButtonTurnsTheUnitsTestOn) {
     EXPECT_EQ(button->property("colour").value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(FForm->DeviceMap()->OutputItem("Test", 0)->Value(), 1);
     button->click();
-    EXPECT_TRUE(WaitFor([&] { return button->text() == QStringLiteral("TEST OFF"); })) << Status();
+    EXPECT_TRUE(WaitFor([&] { return button->text() == QStringLiteral("TEST OFF"); }))
+        << Status() << " item " << FForm->DeviceMap()->OutputItem("Test", 0)->Value() << " unit "
+        << Bytes(UnitMemory(), 512 + 3, 1) << " queued " << FForm->Session().Link().Queued;
 }
 
 TEST_F(OutputsLive, EditedOutputAndScheduleReachTheUnitAndComeBack) {
