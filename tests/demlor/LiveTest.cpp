@@ -44,8 +44,9 @@ TEST_F(Live, ConnectShowsLiveValues) {
 TEST_F(Live, ActivityIndicatorStepsWithoutLayingOutTheWindow) {
     ConnectTo();
     // Every item has arrived once: what is laid out after that is not a first value.
-    ASSERT_TRUE(WaitFor([&] { return Action("ACRead")->isEnabled() && FForm->Session().Link().DataReceived; }))
-        << Status();
+    ASSERT_TRUE(WaitFor([&] {
+        return Action("ACRead")->isEnabled() && FForm->Session().Link().DataReceived;
+    })) << Status();
     struct TLayoutCount : QObject {
         QWidget* Window;
         int Count = 0;

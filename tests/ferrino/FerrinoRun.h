@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -21,7 +22,7 @@ struct TFerrinoResult {
 struct TFerrinoRun {
     std::vector<std::string> Args;
     std::map<std::string, std::string> Env;
-    int InterruptAfterMs = 0; // > 0: send SIGINT after this time (Ctrl+C)
+    size_t InterruptAfterLines = 0; // > 0: send SIGINT (Ctrl+C) once stdout holds this many lines
     int KillAfterMs = 120000;
 };
 
@@ -70,7 +71,9 @@ inline TFerrinoResult RunFerrino(const TFerrinoRun& Run) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                 .count();
-        if (Run.InterruptAfterMs > 0 && !interrupted && ms >= Run.InterruptAfterMs) {
+        if (!interrupted && Run.InterruptAfterLines > 0 &&
+            static_cast<size_t>(std::count(result.Out.begin(), result.Out.end(), '\n')) >=
+                Run.InterruptAfterLines) {
             kill(pid, SIGINT);
             interrupted = true;
         }

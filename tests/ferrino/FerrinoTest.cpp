@@ -306,7 +306,7 @@ TEST_F(FerrinoUnit, WatchCsvUntilCtrlCIsReadByPython) {
     const std::string port = StartSim();
     TFerrinoRun run;
     run.Args = {"watch", "--port", port, "--csv", "--items", "PowerL1,PowerSum,Description,FWVersion"};
-    run.InterruptAfterMs = 3000;
+    run.InterruptAfterLines = 3; // the header and two rows
     const TFerrinoResult r = RunFerrino(run);
     ASSERT_EQ(r.Status, 0) << r.Err;
     WriteAll(Path("watch.csv"), QByteArray::fromStdString(r.Out));
