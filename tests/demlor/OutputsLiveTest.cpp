@@ -96,6 +96,9 @@ TEST_F(OutputsLive, TestButtonTurnsTheUnitsTestOn) {
     ASSERT_TRUE(WaitFor([&] { return button->text() == QStringLiteral("TEST ON"); })) << Status();
     EXPECT_EQ(button->property("colour").value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(FForm->DeviceMap()->OutputItem("Test", 0)->Value(), 1);
+    // The button stays disabled while the first write is on the line (its value can be back
+    // before the idle pass has seen the line free).
+    ASSERT_TRUE(WaitFor([&] { return button->isEnabled(); })) << Status();
     button->click();
     EXPECT_TRUE(WaitFor([&] { return button->text() == QStringLiteral("TEST OFF"); }))
         << Status() << " item " << FForm->DeviceMap()->OutputItem("Test", 0)->Value() << " unit "
