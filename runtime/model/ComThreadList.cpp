@@ -1,9 +1,11 @@
 #include "ComThreadList.h"
 
+#include "Project.h"
 #include "ProjectList.h"
 #include "comm/ComThread.h"
 
 #include <algorithm>
+#include <utility>
 
 TComThreadList::TComThreadList(TProjectList& AOwner) : FOwner(AOwner) {}
 
@@ -42,7 +44,7 @@ void TComThreadList::DeleteProjectThread(TComThread* AThread) {
         Remove(index);
 }
 
-void TComThreadList::Bind(const TProject* AProject) {
+void TComThreadList::Bind(TProject* AProject) {
     if (std::find(FBound.begin(), FBound.end(), AProject) == FBound.end())
         FBound.push_back(AProject);
 }
@@ -71,6 +73,8 @@ void TComThreadList::SafeTerminate() {
 }
 
 void TComThreadList::Clear() {
+    for (TProject* project : std::exchange(FBound, {}))
+        project->ThreadGone();
     while (!FThreads.empty())
         Remove(Count() - 1);
     FThreadCnt = 0;

@@ -24,12 +24,13 @@ public:
     void DeleteProjectThread(TComThread* AThread);
     // Projects bound to a thread of this list, whether the project list holds them or not (a
     // project made outside a group uses the process-wide list's threads without being in it).
-    void Bind(const TProject* AProject);
+    void Bind(TProject* AProject);
     void Unbind(const TProject* AProject);
     TComThread* FindByID(const std::string& AID) const;
     // Every thread, in list order, terminated safely (they stay in the list).
     void SafeTerminate();
-    // Removes every thread and resets the name counter.
+    // Removes every thread and resets the name counter; a project still bound (one made outside
+    // a group, outliving the list) is told its thread is gone.
     void Clear();
     // Runs the hand-overs every thread is waiting on.
     void RunPendingCalls();
@@ -46,5 +47,5 @@ private:
     TProjectList& FOwner;
     std::vector<std::unique_ptr<TComThread>> FThreads;
     int32_t FThreadCnt = 0;
-    std::vector<const TProject*> FBound;
+    std::vector<TProject*> FBound;
 };

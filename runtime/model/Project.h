@@ -81,6 +81,8 @@ public:
     TComThread* ComThread() const { return FComThread; }
     // Binds the project to a thread (Algorithms of the project: collections, receivers).
     void SetComThread(TComThread* AValue);
+    // The thread list is going away with the thread: forget both without touching them.
+    void ThreadGone();
 
     const std::string& ReadCollectionID() const { return FReadCollectionID; }
     const std::string& WriteCollectionID() const { return FWriteCollectionID; }

@@ -114,23 +114,30 @@ void TProject::ReleaseThread() {
     TComThread* thread = FComThread;
     if (!thread)
         return;
-    for (std::string* id :
-         {&FChartCollectionID, &FChartScopeCollectionID, &FReadCollectionID, &FScriptCollectionID}) {
+    for (const std::string* id :
+         {&FChartCollectionID, &FChartScopeCollectionID, &FReadCollectionID, &FScriptCollectionID})
         thread->ReadCollectionDelete(thread->ReadCollectionFind(*id));
-        id->clear();
-    }
     thread->WriteCollectionDelete(thread->WriteCollectionFind(FWriteCollectionID));
-    FWriteCollectionID.clear();
+    RemoveReceivers();
+    TComThreadList* threads = FThreadList;
+    ThreadGone();
+    if (threads) {
+        threads->Unbind(this);
+        threads->DeleteProjectThread(thread);
+    }
+}
+
+void TProject::ThreadGone() {
+    for (std::string* id : {&FChartCollectionID, &FChartScopeCollectionID, &FReadCollectionID,
+                            &FScriptCollectionID, &FWriteCollectionID})
+        id->clear();
     for (const auto& list : FDataItemLists) {
         list->SetReadCollectionID("");
         list->SetWriteCollectionID("");
     }
-    RemoveReceivers();
+    FReceiversInstalled = false;
     FComThread = nullptr;
-    if (TComThreadList* threads = std::exchange(FThreadList, nullptr)) {
-        threads->Unbind(this);
-        threads->DeleteProjectThread(thread);
-    }
+    FThreadList = nullptr;
 }
 
 void TProject::AttachThread(const std::string& ACodecID, const std::string& ACodecProps) {

@@ -109,6 +109,22 @@ TEST(FreeProjects, EachGetsItsOwnThreadAndOutlivesTheOther) {
     EXPECT_EQ(list.ComThreads().Count(), before);
 }
 
+// A host that never destroys a project made outside a group: the library's unload takes the
+// list and its threads first, and the project then leaves no freed thread behind.
+TEST(FreeProjects, OneOutlivingTheListForgetsItsThread) {
+    const bool existed = TProjectList::Instance() != nullptr;
+    TProjectList::CreateInstance();
+    auto project = std::make_unique<TProject>();
+    project->InitNewProject();
+    ASSERT_NE(project->ComThread(), nullptr);
+    TProjectList::DestroyInstance();
+    EXPECT_EQ(project->ComThread(), nullptr);
+    EXPECT_TRUE(project->ReadCollectionID().empty());
+    project.reset();
+    if (existed)
+        TProjectList::CreateInstance();
+}
+
 TEST_F(ProjectTest, AnUntouchedProjectWithoutFileIsReplacedByTheNextOne) {
     ASSERT_EQ(FList.AddProject(std::make_unique<TProject>()), 0);
     TProject* named = Add("/p/a.prj");
