@@ -1,6 +1,7 @@
 #include "SerialPort.h"
 
 #include "AdapterLatency.h"
+#include "LineLock.h"
 
 #include <libserialport.h>
 
@@ -157,6 +158,10 @@ bool TSerialPort::OpenListed(const TSerialLineConfig& AConfig, std::string& AErr
         FSpPort.reset();
         return false;
     }
+    if (int fd = -1; sp_get_port_handle(port, &fd) == SP_OK && !TakeLine(fd, AConfig.Port, AError)) {
+        FSpPort.reset();
+        return false;
+    }
     const bool configured = sp_set_baudrate(port, AConfig.BaudRate) == SP_OK &&
                             sp_set_bits(port, AConfig.DataBits) == SP_OK &&
                             sp_set_parity(port, SpParity(AConfig.Parity)) == SP_OK &&
@@ -189,6 +194,10 @@ bool TSerialPort::OpenByPath(const TSerialLineConfig& AConfig, std::string& AErr
         FOwnFd.Reset();
         return false;
     }
+    if (!TakeLine(FOwnFd.Get(), AConfig.Port, AError)) {
+        FOwnFd.Reset();
+        return false;
+    }
     cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | CRTSCTS);
@@ -209,6 +218,15 @@ bool TSerialPort::OpenByPath(const TSerialLineConfig& AConfig, std::string& AErr
     FFd = FOwnFd.Get();
     MeasureLine(FFd);
     return true;
+}
+
+// Taken before the line is configured, so that another program's settings stay as they are.
+bool TSerialPort::TakeLine(int AFd, const std::string& APort, std::string& AError) {
+    // Where a device takes no lock, the line still works, as it did before locks.
+    if (LockLine(AFd) != TLineLock::Held)
+        return true;
+    AError = "Cannot open serial port " + APort + ": in use by another program";
+    return false;
 }
 
 void TSerialPort::MeasureLine(int AFd) {

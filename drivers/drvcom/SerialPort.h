@@ -70,6 +70,7 @@ private:
     // Part of a reply is in: lets the rest travel before looking again. True when it slept.
     bool AwaitLineTime(size_t AMissing) const;
     // Adapter latency and the allowances that follow from it, once the line is open.
+    static bool TakeLine(int AFd, const std::string& APort, std::string& AError);
     void MeasureLine(int AFd);
     std::string Gone(int AErrno);
 

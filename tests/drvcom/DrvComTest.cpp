@@ -355,6 +355,20 @@ TEST_F(DrvCom, ConnectFailuresAreLoggedInWords) {
     }
 }
 
+// Two connections on one line would mix their bytes: the second is refused in words until the
+// first lets the line go.
+TEST_F(DrvCom, ALineInUseIsRefusedUntilItIsFree) {
+    TPtyPeer peer;
+    const TPlgHandle first = ConnectTo(peer);
+    ASSERT_TRUE(FDriver->ConnectionStatus(first));
+    const TPlgHandle second = OpenInstance();
+    ASSERT_TRUE(FDriver->PropLoad(second, LineDocument(peer.SlavePath())));
+    EXPECT_FALSE(FDriver->Connect(second));
+    EXPECT_TRUE(Logged("Cannot open serial port " + peer.SlavePath() + ": in use by another program"));
+    FDriver->Disconnect(first);
+    EXPECT_TRUE(FDriver->Connect(second));
+}
+
 TEST_F(DrvCom, BadSettingIndexIsRefusedAtConnect) {
     TPtyPeer peer;
     for (const int index : {-1, 16}) { // 16: one past the fastest rate

@@ -3,6 +3,7 @@
 #include "../e2e/SimRunner.h"
 #include "ConfigFile.h"
 #include "FerrinoRun.h"
+#include "LineLock.h"
 #include "QmfFiles.h"
 #include "Session.h"
 
@@ -184,6 +185,13 @@ TEST_F(FerrinoUnit, PortProblemsAreOneLineAndStatusOne) {
         ExpectOneErrorLine(r, c.Says);
     }
     close(held);
+    // The serial driver of another program holds its line by another kind of lock.
+    const int driver = open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_EQ(LockLine(driver), TLineLock::Taken);
+    const TFerrinoResult r = Ferrino({"info", "--port", port});
+    EXPECT_EQ(r.Status, 1);
+    ExpectOneErrorLine(r, "is in use by another program");
+    close(driver);
     EXPECT_EQ(Ferrino({"info", "--port", port}).Status, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "PortClaim.h"
 
+#include "LineLock.h"
 #include "SerialPorts.h"
 
 #include <cerrno>
@@ -36,7 +37,8 @@ QString TPortClaim::Claim(const QString& APath) {
         return errno == EBUSY ? InUse(APath)
                               : QStringLiteral("The port %1 cannot be opened: %2.")
                                     .arg(APath, QString::fromLocal8Bit(std::strerror(errno)));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A program holds the port either way: by flock() like us, or by the serial driver's lock.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || LineLockedElsewhere(fd)) {
         ::close(fd);
         return InUse(APath);
     }
