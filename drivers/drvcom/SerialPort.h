@@ -69,8 +69,9 @@ private:
     void TakeAhead(std::vector<uint8_t>& AData, size_t AWanted);
     // Part of a reply is in: lets the rest travel before looking again. True when it slept.
     bool AwaitLineTime(size_t AMissing) const;
-    // Adapter latency and the allowances that follow from it, once the line is open.
+    // Locks the line for this connection; false, with the reason, when another one has it.
     static bool TakeLine(int AFd, const std::string& APort, std::string& AError);
+    // Adapter latency and the allowances that follow from it, once the line is open.
     void MeasureLine(int AFd);
     std::string Gone(int AErrno);
 

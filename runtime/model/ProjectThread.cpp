@@ -8,8 +8,6 @@
 #include "comm/ComThread.h"
 #include "plugins/PluginAppCodec.h"
 
-#include <utility>
-
 TProjectList* TProject::List() const {
     return FParent ? FParent : TProjectList::Instance();
 }
