@@ -21,6 +21,8 @@ QString PageName(QWidget* Tab) {
     return area && area->widget() ? area->widget()->objectName() : Tab->objectName();
 }
 constexpr int KMaxTicks = 300; // give up waiting for live values (or a download) after 30 s
+// A download against the simulator moves its bars for a second or two: looked at more often.
+constexpr int KDownloadTickMs = 10;
 } // namespace
 
 TScreenshotRunner::TScreenshotRunner(TMainForm& Form, const QString& Folder, const QString& Firmware)
@@ -65,6 +67,8 @@ void TScreenshotRunner::StepSettle() {
     Capture();
     FTicks = 0;
     FStage = StartDownload() ? TStage::Download : TStage::Finish;
+    if (FStage == TStage::Download)
+        FTimer->setInterval(KDownloadTickMs);
 }
 
 void TScreenshotRunner::CaptureConnectionDialog() {
@@ -99,7 +103,7 @@ void TScreenshotRunner::StepDownload() {
         FProgressSaved = true;
     }
     const bool ended = FProgressSaved && !FForm.Session().Downloading() && FForm.Session().Connected();
-    if (ended || FTicks >= KMaxTicks)
+    if (ended || FTicks * KDownloadTickMs >= KMaxTicks * KTickMs)
         Finish();
 }
 
