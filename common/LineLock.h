@@ -7,11 +7,17 @@
 
 enum class TLineLock { Taken, Held, Unsupported };
 
-// Takes the line for AFd (opened for writing), or tells that another descriptor has it.
-inline TLineLock LockLine(int AFd) {
+// A write lock over the whole device.
+inline struct flock WholeLineLock() {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+// Takes the line for AFd (opened for writing), or tells that another descriptor has it.
+inline TLineLock LockLine(int AFd) {
+    struct flock lock = WholeLineLock();
     if (fcntl(AFd, F_OFD_SETLK, &lock) == 0)
         return TLineLock::Taken;
     return errno == EAGAIN || errno == EACCES ? TLineLock::Held : TLineLock::Unsupported;
@@ -19,8 +25,6 @@ inline TLineLock LockLine(int AFd) {
 
 // True when another descriptor holds the line's lock (AFd itself takes nothing).
 inline bool LineLockedElsewhere(int AFd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
+    struct flock lock = WholeLineLock();
     return fcntl(AFd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
